@@ -1,0 +1,23 @@
+// gamutxy: display gamuts and the optimal colour solid on the chromaticity diagram.
+#include <GL/glut.h>
+
+#include "app/shell.h"
+#include "scene/scene.h"
+
+int main(int argc, char** argv)
+{
+    prepare();
+    print_key_summary();
+    glutInitWindowPosition(100, 100);
+    glutInitWindowSize(800, 600);
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
+    glutCreateWindow("Gamuts projected on the xy plane");
+    init();
+    glutDisplayFunc(display);
+    glutReshapeFunc(resize);
+    glutKeyboardFunc(keyboard);
+    glutIdleFunc(idle);
+    glutMainLoop();
+    return 0;
+}

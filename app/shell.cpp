@@ -1,0 +1,101 @@
+// Start-up and the callbacks of the redraw cycle.
+#include "app/shell.h"
+
+#include <GL/glut.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/state.h"
+#include "colorimetry/colorimetry.h"
+
+void prepare()
+{
+    model = 5;
+    nmax = 81;
+    nmax10 = 801;
+    interp();
+    set_white();
+}
+
+void print_key_summary()
+{
+    std::fputs("Gamuts projected on the xy plane\n"
+               "[1]: sRGB\n"
+               "[2]: P3-D65\n"
+               "[3]: Adobe RGB\n"
+               "[4]: Rec. 2020\n"
+               "[5]: Optimal solid\n"
+               "[W/S]: wireframe / surface model\n"
+               "[X/Z]: xy / X+Y+Z=const\n"
+               "[ESC]: close the window\n",
+               stderr);
+}
+
+// Sets a state variable and asks for one frame, unless it already holds the value.
+static void request(int& variable, int value)
+{
+    if (variable == value)
+        return;
+    variable = value;
+    go = 1;
+    glutIdleFunc(idle);
+}
+
+void keyboard(unsigned char key, int, int)
+{
+    switch (key) {
+    case 27:
+    case 'Q':
+    case 'q':
+        std::exit(0);
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+        request(model, key - '0');
+        break;
+    case 'W':
+    case 'w':
+        request(surface, 0);
+        break;
+    case 'S':
+    case 's':
+        request(surface, 1);
+        break;
+    case 'X':
+    case 'x':
+        request(plane, 0);
+        break;
+    case 'Z':
+    case 'z':
+        request(plane, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void idle()
+{
+    glutPostRedisplay();
+}
+
+// The program never selects a matrix mode, so this acts on the model-view matrix
+// and the projection stays the identity: the same picture. Top and bottom are
+// swapped so that y grows downwards.
+void resize(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    glLoadIdentity();
+    glOrtho(-0.5, w - 0.5, h - 0.5, -0.5, -1, 1);
+}
+
+// The mapping set here is replaced by resize before anything is drawn, since GLUT
+// calls the reshape callback before the first display callback of a window.
+void init()
+{
+    glClearColor(0.3125, 0.3125, 0.3125, 1);
+    glOrtho(0, 800, 600, 0, -1, 1);
+}

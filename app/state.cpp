@@ -1,0 +1,12 @@
+#include "app/state.h"
+
+double scale = 500.0;
+int ixc = 240;
+int iyc = 560;
+int go = 1;
+int model = 0;
+int plane = 0;
+int surface = 0;
+int kj = 0;
+int nmax = 0;
+int nmax10 = 0;

@@ -1,0 +1,87 @@
+// The model table, its loading, and the display colour encoding.
+#include "models/models.h"
+
+#include <cmath>
+
+#include "app/state.h"
+
+double xr, xg, xb, yr, yg, yb, zr, zg, zb;
+double rx, ry, rz, gx, gy, gz, bx, by, bz;
+
+// clang-format off
+// One row per model, 1..5: sRGB, P3-D65, Adobe RGB, Rec. 2020, and the RGB space
+// that gives the optimal solid its display colours.
+static const double rgb_to_xyz[5][9] = {
+//    xr        xg        xb        yr        yg        yb        zr        zg        zb
+    { 0.4124,   0.3576,   0.1805,   0.2126,   0.7152,   0.0722,   0.0193,   0.1192,   0.9505   },
+    { 0.486571, 0.265668, 0.198217, 0.228975, 0.691739, 0.079287, 0,        0.045113, 1.043944 },
+    { 0.5767,   0.1856,   0.1882,   0.2973,   0.6274,   0.0753,   0.027,    0.0707,   0.9913   },
+    { 0.636958, 0.144617, 0.168881, 0.2627,   0.677998, 0.059302, 0,        0.028073, 1.060985 },
+    { 0.67833,  0.08299,  0.18914,  0.24048,  0.73037,  0.02915,  0.00353,  0.05526,  1.03027  },
+};
+static const double xyz_to_rgb[5][9] = {
+//    rx        ry         rz         gx         gy        gz        bx        by         bz
+    { 3.241,    -1.5374,   -0.4986,   -0.9692,   1.876,    0.0416,   0.0556,   -0.204,    1.057    },
+    { 2.493497, -0.931384, -0.402711, -0.829489, 1.762664, 0.023625, 0.035846, -0.076172, 0.956885 },
+    { 2.04159,  -0.56501,  -0.34473,  -0.96924,  1.87597,  0.04156,  0.01344,  -0.11836,  1.01517  },
+    { 1.716651, -0.355671, -0.253366, -0.666684, 1.616481, 0.015769, 0.01764,  -0.042771, 0.942103 },
+    { 1.5299,   -0.1529,   -0.2765,   -0.5046,   1.4225,   0.0524,   0.0218,   -0.0758,   0.9688   },
+};
+// clang-format on
+
+void setmatrix()
+{
+    if (model < 1 || model > 5)
+        return;
+    const double* f = rgb_to_xyz[model - 1];
+    xr = f[0], xg = f[1], xb = f[2], yr = f[3], yg = f[4], yb = f[5], zr = f[6], zg = f[7],
+    zb = f[8];
+    const double* b = xyz_to_rgb[model - 1];
+    rx = b[0], ry = b[1], rz = b[2], gx = b[3], gy = b[4], gz = b[5], bx = b[6], by = b[7],
+    bz = b[8];
+}
+
+// The encoding curve: a power law with exponent 1/2.2 above 0.00174 and below it the
+// chord from black to the curve (both give level 14 at the threshold). The power is
+// taken through log and exp. The clamp is tested on the double, so that the
+// truncation never sees a value outside the int range.
+static int level(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    double l;
+    if (v <= 0.00174)
+        l = (v * 32) * 255;
+    else
+        l = std::exp(std::log(v) / 2.2) * 255;
+    if (l < 0)
+        return 0;
+    if (l >= 255)
+        return 255;
+    return (int)l;
+}
+
+void rgb(double X, double Y, double Z, int& r, int& g, int& b)
+{
+    const double R = (rx * X + ry * Y) + rz * Z;
+    const double G = (gx * X + gy * Y) + gz * Z;
+    const double B = (bx * X + by * Y) + bz * Z;
+    r = level(R);
+    g = level(G);
+    b = level(B);
+}
+
+void brighten(int& r, int& g, int& b)
+{
+    const int s = r + g + b;
+    if (s == 0) {
+        r = 250;
+        return;
+    }
+    if (s <= 249) {
+        const double f = 250.0 / s;
+        r = (int)(r * f);
+        g = (int)(g * f);
+        b = (int)(b * f);
+    }
+}

@@ -1,0 +1,151 @@
+// The optimal-colour loci.
+//
+// Weights: w(i) = dd65[i] * 0.005, the power dd65/100 halved at both ends of each
+// step, so that a run of steps is the trapezoid rule over the 0.5 nm grid in the
+// units of yy0. Every value stored is (h * sum) / yy0, relative to a white of Y = 1.
+#include "app/state.h"
+#include "colorimetry/colorimetry.h"
+#include "optimal/optimal.h"
+
+double kjx1[levels][samples], kjy1[levels][samples], kjz1[levels][samples];
+double kjx2[levels][samples], kjy2[levels][samples], kjz2[levels][samples];
+
+// clang-format off
+static const double low_targets[11] = {
+    0.0003, 0.001, 0.002, 0.004, 0.007, 0.010, 0.013, 0.016, 0.019, 0.022, 0.025,
+};
+// clang-format on
+
+double target(int k)
+{
+    if (k <= 10)
+        return low_targets[k];
+    if (k == 400)
+        return 0.999; // just below the white point
+    return (double)k * 0.0025;
+}
+
+static double weight(int i)
+{
+    return dd65[i] * 0.005;
+}
+
+// The two samples of step j of the walk from s.
+static void step_samples(int s, int j, Direction dir, int& i0, int& i1)
+{
+    const int n = nmax10;
+    i0 = (s + j) % n;
+    i1 = (s + j + 1) % n;
+    if (dir == Direction::backward) {
+        i0 = (n - 1) - i0;
+        i1 = (n - 1) - i1;
+    }
+}
+
+// The colour at fraction I of the crossing step (i0, i1), given the sums before it:
+// the area under the straight line from f[i0] w(i0) to f[i1] w(i1) over the first
+// fraction I of the step, in the units of a full step.
+static double partial(const double* f, int i0, int i1, double I, double sum)
+{
+    return ((((2 - I) * f[i0]) * weight(i0) + (I * f[i1]) * weight(i1)) * I + sum) * h / yy0;
+}
+
+void walk(double T, int s, Direction dir, double& X, double& Y, double& Z)
+{
+    const int n = nmax10;
+    double sx = 0.0, sy = 0.0, sz = 0.0, yprev = 0.0, ynew = 0.0;
+    for (int j = 0; j < n; j++) {
+        int i0, i1;
+        step_samples(s, j, dir, i0, i1);
+        const double synew = (yybar[i1] * weight(i1) + yybar[i0] * weight(i0)) + sy;
+        ynew = (h * synew) / yy0;
+        if (ynew > T) {
+            const double I = (T - yprev) / (ynew - yprev);
+            X = partial(xxbar, i0, i1, I, sx);
+            Y = partial(yybar, i0, i1, I, sy);
+            Z = partial(zzbar, i0, i1, I, sz);
+            return;
+        }
+        sx = (xxbar[i1] * weight(i1) + xxbar[i0] * weight(i0)) + sx;
+        sz = (zzbar[i1] * weight(i1) + zzbar[i0] * weight(i0)) + sz;
+        sy = synew;
+        yprev = ynew;
+    }
+    X = (h * sx) / yy0;
+    Y = ynew;
+    Z = (h * sz) / yy0;
+}
+
+// The sums a walk from one start reaches, before each of its steps, and the luminance
+// after each step: they do not depend on the target, only where the walk stops does.
+struct Sums {
+    double sx[samples + 1], sy[samples + 1], sz[samples + 1]; // before step j
+    double ynew[samples];                                     // after step j
+};
+
+// Sums the whole circle from s; false if the luminance ever falls back, in which
+// case the first step above a target need not follow the previous level's.
+static bool sum_walk(int s, Direction dir, Sums& w)
+{
+    const int n = nmax10;
+    w.sx[0] = w.sy[0] = w.sz[0] = 0.0;
+    bool rising = true;
+    for (int j = 0; j < n; j++) {
+        int i0, i1;
+        step_samples(s, j, dir, i0, i1);
+        w.sy[j + 1] = (yybar[i1] * weight(i1) + yybar[i0] * weight(i0)) + w.sy[j];
+        w.sx[j + 1] = (xxbar[i1] * weight(i1) + xxbar[i0] * weight(i0)) + w.sx[j];
+        w.sz[j + 1] = (zzbar[i1] * weight(i1) + zzbar[i0] * weight(i0)) + w.sz[j];
+        w.ynew[j] = (h * w.sy[j + 1]) / yy0;
+        if (j > 0 && w.ynew[j] < w.ynew[j - 1])
+            rising = false;
+    }
+    return rising;
+}
+
+// Every level of one start, on its summed walk: the crossing step of each target is
+// the first whose luminance exceeds it, found from the previous level's on.
+static void locate_levels(int s, Direction dir, const Sums& w, double (*kx)[samples],
+                          double (*ky)[samples], double (*kz)[samples])
+{
+    const int n = nmax10;
+    int j = 0;
+    for (int k = 0; k < levels; k++) {
+        const double T = target(k);
+        while (j < n && !(w.ynew[j] > T))
+            j++;
+        if (j == n) { // never exceeded: the whole-circle sums
+            kx[k][s] = (h * w.sx[n]) / yy0;
+            ky[k][s] = w.ynew[n - 1];
+            kz[k][s] = (h * w.sz[n]) / yy0;
+            continue;
+        }
+        int i0, i1;
+        step_samples(s, j, dir, i0, i1);
+        const double yprev = j == 0 ? 0.0 : w.ynew[j - 1];
+        const double I = (T - yprev) / (w.ynew[j] - yprev);
+        kx[k][s] = partial(xxbar, i0, i1, I, w.sx[j]);
+        ky[k][s] = partial(yybar, i0, i1, I, w.sy[j]);
+        kz[k][s] = partial(zzbar, i0, i1, I, w.sz[j]);
+    }
+}
+
+static void sampling(Direction dir, double (*kx)[samples], double (*ky)[samples],
+                     double (*kz)[samples])
+{
+    static Sums w;
+    for (int s = 0; s < nmax10; s++) {
+        if (sum_walk(s, dir, w)) {
+            locate_levels(s, dir, w, kx, ky, kz);
+            continue;
+        }
+        for (int k = 0; k < levels; k++)
+            walk(target(k), s, dir, kx[k][s], ky[k][s], kz[k][s]);
+    }
+}
+
+void calcloci()
+{
+    sampling(Direction::forward, kjx1, kjy1, kjz1);
+    sampling(Direction::backward, kjx2, kjy2, kjz2);
+}

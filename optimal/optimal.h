@@ -1,0 +1,36 @@
+// The optimal colour solid under D65: the colours of ideal block reflectors, whose
+// reflectance is 1 on one arc of the wavelength circle 380..780 nm and 0 elsewhere.
+//
+// calcloci finds, for 401 luminance levels and every 0.5 nm sample, the band that
+// begins (first sampling) or ends (second sampling) at that sample and just reaches
+// the level; drawloci draws those section boundaries as depth-tested points.
+#pragma once
+
+constexpr int levels = 401;  // luminance levels of the sections
+constexpr int samples = 801; // samples of the 0.5 nm grid
+
+// X, Y, Z of the first sampling, [level][a]: the band from sample a upwards.
+extern double kjx1[levels][samples], kjy1[levels][samples], kjz1[levels][samples];
+// X, Y, Z of the second sampling, [level][b]: the band from sample 800 - b downwards.
+extern double kjx2[levels][samples], kjy2[levels][samples], kjz2[levels][samples];
+
+// Level indices drawn in wireframe mode, written by drawloci at every pass.
+extern double ikk[21];
+
+// The target luminance of level k, 0..400 (strictly rising, 0.999 at the top).
+double target(int k);
+
+enum class Direction { forward, backward };
+
+// One walk around the wavelength circle from start sample s, summing trapezoid steps
+// from zero until the luminance exceeds T, and ending a fraction of the way into
+// that step. A target the whole circle does not exceed gives the whole-circle sums.
+void walk(double T, int s, Direction dir, double& X, double& Y, double& Z);
+
+// Fills the six loci tables for all levels and starts. Each start's walk is summed
+// once and every level located on it; a walk whose luminance ever falls back is
+// recomputed level by level with walk(). Either way the bits are those of walk().
+void calcloci();
+
+// Draws the 21 wireframe levels, or all 401 in surface mode, in one point batch.
+void drawloci();

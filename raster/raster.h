@@ -1,0 +1,35 @@
+// Projection and raster: where a colour lands in the window, and the only ways the
+// program puts pixels there.
+//
+// Window pixels: x counts columns from the left, y rows from the top, (0, 0) is the
+// top-left pixel, and the drawing area is 800 x 600 whatever the window's real size.
+// Every pixel but text is a one-pixel GL point at an integer position.
+#pragma once
+
+constexpr int width = 800;  // columns of the drawing area
+constexpr int height = 600; // rows of the drawing area
+
+// The pixel of the chromaticity (X/S, Y/S) in the current diagram (`plane`); S below
+// 1e-6 gives (-1, -1). Rounds by adding 0.5 and truncating toward zero.
+void proj(double X, double Y, double S, int& x, int& y);
+
+// The clipped integer line from (x1, y1) to (x2, y2), both ends included, as one
+// batch of points in the current colour. A line wholly beyond one edge issues no call.
+void gline(int x1, int y1, int x2, int y2);
+
+// The greatest luminance drawn at each pixel in this frame, [x][y]; -1000 is nothing.
+extern double zbuf[width][height];
+
+// Sets every zbuf entry to -1000.0, below every luminance the program draws.
+void reset_zbuf();
+
+// Whether zplot(x, y, Y) would draw: (x, y) is inside and Y is strictly above zbuf
+// there, so that among equal luminances the first point plotted keeps the pixel.
+bool zabove(int x, int y, double Y);
+
+// Emits the point (x, y) if zabove(x, y, Y), and then records Y. Must be called inside a point batch; the caller sets the colour.
+void zplot(int x, int y, double Y);
+
+// Text in the 9 x 15 bitmap font, its baseline at row y, in the current colour.
+// Must not be called inside a point batch.
+void render_string(int x, int y, const char* text);

@@ -1,0 +1,28 @@
+// The luminance depth buffer and the depth-tested point.
+#include <GL/gl.h>
+
+#include "raster/raster.h"
+
+double zbuf[width][height];
+
+void reset_zbuf()
+{
+    for (int x = 0; x < width; x++)
+        for (int y = 0; y < height; y++)
+            zbuf[x][y] = -1000.0;
+}
+
+// Strictly greater: among equal luminances the first point plotted keeps the pixel,
+// and a NaN luminance never draws. zbuf is not read outside the drawing area.
+bool zabove(int x, int y, double Y)
+{
+    return x >= 0 && x <= width - 1 && y >= 0 && y <= height - 1 && Y > zbuf[x][y];
+}
+
+void zplot(int x, int y, double Y)
+{
+    if (zabove(x, y, Y)) {
+        glVertex2i(x, y);
+        zbuf[x][y] = Y;
+    }
+}

@@ -1,0 +1,66 @@
+// The RGB solid of models 1..4: the three faces of the unit cube on which one channel
+// is 1, each swept twice, once with each free channel on the coarse outer parameter.
+// Every face thus carries n + 1 curves in each direction: a grid of 11 in wireframe
+// mode, 201 in surface mode, dense enough to fill the face on screen.
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "app/state.h"
+#include "models/models.h"
+#include "raster/raster.h"
+#include "scene/scene.h"
+
+struct Primary {
+    const double *x, *y, *z; // the XYZ of the channel at full intensity
+};
+
+// A face sweep: the fixed channel F = 1 and the two free channels P and Q in the
+// cyclic order after F, with the outer parameter on P or on Q.
+struct Sweep {
+    Primary f, p, q;
+    bool outer_on_p;
+};
+
+static void sweep(const Sweep& s, int n, double step)
+{
+    for (int i = 0; i <= n; i++) {
+        // (i step)^1.5, taken through log and exp; u_n is exactly 1.
+        const double u = i == 0 ? 0.0 : std::exp(1.5 * std::log(i * step));
+        for (int k = 1; k <= 1000; k++) {
+            const double v = (0.000001 * k) * k; // 1e-6 .. 1, finer towards 0
+            const double p = s.outer_on_p ? u : v;
+            const double q = s.outer_on_p ? v : u;
+            const double X = (*s.p.x * p + *s.f.x) + *s.q.x * q;
+            const double Y = (*s.p.y * p + *s.f.y) + *s.q.y * q;
+            const double Z = (*s.p.z * p + *s.f.z) + *s.q.z * q;
+            int px, py;
+            proj(X, Y, (X + Y) + Z, px, py);
+            // The colour only for a sample that will reach the screen: most samples of
+            // a surface frame are hidden, and rgb costs three logarithm-exponential pairs.
+            if (!zabove(px, py, Y))
+                continue;
+            int r, g, b;
+            rgb(X, Y, Z, r, g, b);
+            glColor4f((float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0), 0.0f);
+            zplot(px, py, Y);
+        }
+    }
+}
+
+void drawcube()
+{
+    const int n = surface == 1 ? 200 : 10;
+    const double step = surface == 1 ? 0.005 : 0.1;
+    const Primary R = {&xr, &yr, &zr}, G = {&xg, &yg, &zg}, B = {&xb, &yb, &zb};
+    const Sweep sweeps[6] = {
+        {R, G, B, true}, {R, G, B, false}, {G, B, R, true},
+        {G, B, R, false}, {B, R, G, true}, {B, R, G, false},
+    };
+    glPointSize(1.0);
+    glBegin(GL_POINTS);
+    for (const Sweep& s : sweeps)
+        sweep(s, n, step);
+    glEnd();
+    glFlush();
+}

@@ -1,0 +1,107 @@
+// The frame: what is drawn, in which order, and when.
+#include <GL/glut.h>
+
+#include "app/state.h"
+#include "models/models.h"
+#include "optimal/optimal.h"
+#include "raster/raster.h"
+#include "scene/scene.h"
+
+static const char* const key_line = "[W/S]:wireframe/surface  [X/Z]:xy/X+Y+Z=const";
+static const char* const labels[5] = {
+    "[1]: sRGB", "[2]: P3-D65", "[3]: Adobe RGB", "[4]: Rec. 2020", "[5]: Optimal solid",
+};
+
+struct Stroke {
+    int dx1, dy1, dx2, dy2; // offsets from the glyph's anchor
+};
+
+static void glyph(int ax, int ay, const Stroke* strokes, int count)
+{
+    for (int i = 0; i < count; i++) {
+        const Stroke& s = strokes[i];
+        gline(ax + s.dx1, ay + s.dy1, ax + s.dx2, ay + s.dy2);
+    }
+}
+
+// clang-format off
+static const Stroke glyph_x[] = { { 3, -3, 9, 3 }, { 9, -3, 3, 3 } };
+static const Stroke glyph_y[] = { { -3, -12, 0, -6 }, { 3, -12, -1, -4 }, { -1, -4, -3, -4 } };
+static const Stroke glyph_X[] = { { 3, -4, 9, 4 }, { 9, -4, 3, 4 } };
+static const Stroke glyph_Y[] = { { -3, -12, 0, -8 }, { 3, -12, 0, -8 }, { 0, -8, 0, -4 } };
+static const Stroke glyph_Z[] = { { -9, -4, -3, -4 }, { -3, -4, -9, 4 }, { -9, 4, -3, 4 } };
+// clang-format on
+
+// The axes (the x and y axes and the line x + y = 1, or the triangle's three sides)
+// and the letters at their ends, each anchor from its own proj call.
+static void axes_and_glyphs()
+{
+    glColor4f(0.005f, 0.005f, 0.005f, 0.0f);
+    int px, py, qx, qy, ox, oy;
+    proj(1, 0, 1, px, py);
+    proj(0, 1, 1, qx, qy);
+    gline(ixc, iyc, px, py);
+    gline(ixc, iyc, qx, qy);
+    gline(px, py, qx, qy);
+    if (plane == 0) {
+        proj(1, 0, 1, px, py);
+        glyph(px, py, glyph_x, 2);
+        proj(0, 1, 1, qx, qy);
+        glyph(qx, qy, glyph_y, 3);
+    } else {
+        proj(1, 0, 1, px, py);
+        glyph(px, py, glyph_X, 2);
+        proj(0, 1, 1, qx, qy);
+        glyph(qx, qy, glyph_Y, 3);
+        proj(0, 0, 1, ox, oy);
+        glyph(ox, oy, glyph_Z, 3);
+    }
+}
+
+// The key line and the five labels in the same grey; the label of model k stands in
+// row 15 + 15 k.
+static void key_and_labels()
+{
+    glColor4f(0.6f, 0.6f, 0.6f, 0.0f);
+    render_string(0, 15, key_line);
+    for (int k = 1; k <= 5; k++)
+        render_string(0, 15 + 15 * k, labels[k - 1]);
+}
+
+// Shown while the optimal loci are computed on the first frame; the window is
+// single-buffered, so the flush puts it on screen before the long computation.
+static void first_time()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    axes_and_glyphs();
+    key_and_labels();
+    glColor4f(0.8f, 0.8f, 0.8f, 0.0f);
+    render_string(0, 135, "Wait a moment...");
+    glFlush();
+    calcloci();
+}
+
+void display()
+{
+    if (go != 1)
+        return;
+    if (kj == 0)
+        first_time();
+    kj = 1;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    axes_and_glyphs();
+    key_and_labels();
+    if (model >= 1 && model <= 5) { // the selected label again, in the lighter grey
+        glColor4f(0.8f, 0.8f, 0.8f, 0.0f);
+        render_string(0, 15 + 15 * model, labels[model - 1]);
+    }
+    setmatrix();
+    reset_zbuf();
+    drawlocus();
+    if (model >= 1 && model <= 4)
+        drawcube();
+    else if (model == 5)
+        drawloci();
+    glutIdleFunc(nullptr);
+    go = 0;
+}

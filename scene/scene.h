@@ -1,0 +1,16 @@
+// Scene rendering: the frame, the outline of the diagram, and the RGB solids.
+#pragma once
+
+// The GLUT display callback. Draws only while `go` is 1: on the first frame it shows
+// "Wait a moment..." and computes the optimal loci; then it draws the axes, the
+// glyphs, the key line and labels, the spectral locus with the purple line and the
+// solid of `model`, and ends the redraw cycle (idle callback removed, `go` = 0).
+void display();
+
+// The spectral locus (801 points) and the purple line (201 points), in the selected
+// model's display colours lifted by brighten, black for model 5.
+void drawlocus();
+
+// The RGB unit cube of models 1..4 seen from above: the faces R = 1, G = 1, B = 1,
+// each swept twice, as one batch of depth-tested points.
+void drawcube();

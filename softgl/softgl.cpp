@@ -1,0 +1,285 @@
+// softgl: the GL 1.1 and GLUT entry points of the viewer, in software.
+//
+// Vertices go through the current matrix (the identity times any glOrtho calls; the
+// viewer never selects a matrix mode) and the viewport to window coordinates with
+// the origin at the bottom-left, as in GL; a one-pixel point covers the pixel whose
+// square holds its window coordinates.
+#include "softgl/softgl.h"
+
+#include <GL/glut.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace softgl {
+
+static std::uint8_t frame[height][width][3];
+static std::vector<Call> calls;
+static std::vector<Text> runs;
+static bool logging = true;
+
+// GL state.
+static float clear_colour[4];
+static float colour[4];
+static double ax, bx, ay, by;         // current matrix: x' = ax x + bx, y' = ay y + by
+static int vx, vy, vw, vh;            // viewport
+static bool in_points;                // inside glBegin(GL_POINTS)
+static int raster_x, raster_y;        // raster position in window pixels from the top-left
+
+// GLUT state.
+static Callback display_cb, idle_cb;
+static void (*reshape_cb)(int, int);
+static void (*keyboard_cb)(unsigned char, int, int);
+static bool redisplay_posted;
+
+static void enter(Fn fn, double a0 = 0, double a1 = 0, double a2 = 0, double a3 = 0,
+                  double a4 = 0, double a5 = 0)
+{
+    if (logging)
+        calls.push_back(Call{fn, {a0, a1, a2, a3, a4, a5}});
+}
+
+// A colour component as an 8-bit level: clamped to [0, 1], scaled and rounded to
+// the nearest level.
+static std::uint8_t level(float c)
+{
+    const float clamped = c < 0 ? 0 : (c > 1 ? 1 : c);
+    return (std::uint8_t)std::nearbyint(clamped * 255.0f);
+}
+
+// Window pixel of a vertex, counted from the top-left; false if outside the window.
+static bool window_pixel(int x, int y, int& col, int& row)
+{
+    const double wx = vx + (ax * x + bx + 1) * vw / 2;
+    const double wy = vy + (ay * y + by + 1) * vh / 2;
+    col = (int)std::floor(wx);
+    row = height - 1 - (int)std::floor(wy);
+    return col >= 0 && col < width && row >= 0 && row < height;
+}
+
+void reset()
+{
+    std::memset(frame, 0, sizeof frame);
+    calls.clear();
+    runs.clear();
+    logging = true;
+    std::memset(clear_colour, 0, sizeof clear_colour);
+    colour[0] = colour[1] = colour[2] = colour[3] = 1;
+    ax = ay = 1;
+    bx = by = 0;
+    vx = vy = 0;
+    vw = width;
+    vh = height;
+    in_points = false;
+    raster_x = raster_y = 0;
+    display_cb = idle_cb = nullptr;
+    reshape_cb = nullptr;
+    keyboard_cb = nullptr;
+    redisplay_posted = false;
+}
+
+const std::uint8_t* image()
+{
+    return &frame[0][0][0];
+}
+
+void pixel(int x, int y, std::uint8_t rgb[3])
+{
+    std::memcpy(rgb, frame[y][x], 3);
+}
+
+const std::vector<Call>& log()
+{
+    return calls;
+}
+
+void clear_log()
+{
+    calls.clear();
+}
+
+void set_logging(bool on)
+{
+    logging = on;
+}
+
+const std::vector<Text>& texts()
+{
+    return runs;
+}
+
+Callback idle_callback()
+{
+    return idle_cb;
+}
+
+Callback display_callback()
+{
+    return display_cb;
+}
+
+bool loop_once()
+{
+    if (idle_cb == nullptr)
+        return false;
+    idle_cb();
+    if (redisplay_posted) {
+        redisplay_posted = false;
+        if (display_cb != nullptr)
+            display_cb();
+    }
+    return true;
+}
+
+} // namespace softgl
+
+using namespace softgl;
+
+// ---- GL 1.1 ----
+
+void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
+{
+    enter(Fn::ClearColor, r, g, b, a);
+    clear_colour[0] = r, clear_colour[1] = g, clear_colour[2] = b, clear_colour[3] = a;
+}
+
+void glClear(GLbitfield mask)
+{
+    enter(Fn::Clear, mask);
+    if ((mask & GL_COLOR_BUFFER_BIT) == 0)
+        return;
+    const std::uint8_t c[3] = {level(clear_colour[0]), level(clear_colour[1]),
+                               level(clear_colour[2])};
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            std::memcpy(frame[y][x], c, 3);
+}
+
+void glViewport(GLint x, GLint y, GLsizei w, GLsizei h)
+{
+    enter(Fn::Viewport, x, y, w, h);
+    vx = x, vy = y, vw = w, vh = h;
+}
+
+void glLoadIdentity()
+{
+    enter(Fn::LoadIdentity);
+    ax = ay = 1;
+    bx = by = 0;
+}
+
+// Multiplies the orthographic matrix onto the current one; only x and y matter here.
+void glOrtho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f)
+{
+    enter(Fn::Ortho, l, r, b, t, n, f);
+    const double ox = 2 / (r - l), obx = -(r + l) / (r - l);
+    const double oy = 2 / (t - b), oby = -(t + b) / (t - b);
+    bx = ax * obx + bx;
+    ax = ax * ox;
+    by = ay * oby + by;
+    ay = ay * oy;
+}
+
+void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+{
+    enter(Fn::Color4f, r, g, b, a);
+    colour[0] = r, colour[1] = g, colour[2] = b, colour[3] = a;
+}
+
+void glPointSize(GLfloat size)
+{
+    enter(Fn::PointSize, size);
+}
+
+void glBegin(GLenum mode)
+{
+    enter(Fn::Begin, mode);
+    in_points = mode == GL_POINTS;
+}
+
+void glEnd()
+{
+    enter(Fn::End);
+    in_points = false;
+}
+
+void glVertex2i(GLint x, GLint y)
+{
+    enter(Fn::Vertex2i, x, y);
+    int col, row;
+    if (!in_points || !window_pixel(x, y, col, row))
+        return;
+    frame[row][col][0] = level(colour[0]);
+    frame[row][col][1] = level(colour[1]);
+    frame[row][col][2] = level(colour[2]);
+}
+
+void glRasterPos2i(GLint x, GLint y)
+{
+    enter(Fn::RasterPos2i, x, y);
+    window_pixel(x, y, raster_x, raster_y);
+    runs.push_back(Text{raster_x, raster_y, colour[0], colour[1], colour[2], ""});
+}
+
+void glFlush()
+{
+    enter(Fn::Flush);
+}
+
+// ---- GLUT ----
+
+void* glutBitmap9By15 = nullptr;
+
+void glutInitWindowPosition(int, int) {}
+void glutInitWindowSize(int, int) {}
+void glutInit(int*, char**) {}
+void glutInitDisplayMode(unsigned int) {}
+
+int glutCreateWindow(const char*)
+{
+    return 1;
+}
+
+void glutDisplayFunc(void (*f)())
+{
+    display_cb = f;
+}
+
+void glutReshapeFunc(void (*f)(int, int))
+{
+    reshape_cb = f;
+}
+
+void glutKeyboardFunc(void (*f)(unsigned char, int, int))
+{
+    keyboard_cb = f;
+}
+
+void glutIdleFunc(void (*f)())
+{
+    enter(Fn::IdleFunc, f != nullptr);
+    idle_cb = f;
+}
+
+void glutPostRedisplay()
+{
+    enter(Fn::PostRedisplay);
+    redisplay_posted = true;
+}
+
+// The window is shown at its own size, then frames follow while one is pending.
+void glutMainLoop()
+{
+    if (reshape_cb != nullptr)
+        reshape_cb(width, height);
+    while (loop_once()) {
+    }
+}
+
+void glutBitmapCharacter(void*, int character)
+{
+    enter(Fn::BitmapCharacter, character);
+    if (!runs.empty())
+        runs.back().bytes.push_back((char)character);
+    raster_x += 9;
+}

@@ -1,0 +1,61 @@
+// softgl: our own software implementation of the GL 1.1 and GLUT entry points the
+// viewer calls, linked in place of the system's libraries by the tests and tools.
+//
+// It keeps the state GL would keep and renders into an 800 x 600 RGB image the way
+// a 24-bit visual does: a point sets its pixel to the current colour converted to
+// 8 bits with rounding. Every call is also entered in a log, in order.
+//
+// Usage: softgl::reset(); resize(800, 600); display(); then read image() or log().
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace softgl {
+
+constexpr int width = 800, height = 600;
+
+enum class Fn {
+    ClearColor, Clear, Viewport, LoadIdentity, Ortho, Color4f, PointSize, Begin, End,
+    Vertex2i, RasterPos2i, Flush, BitmapCharacter, IdleFunc, PostRedisplay,
+};
+
+struct Call {
+    Fn fn;
+    double a[6]; // the arguments in order; pointers as 0 (null) or 1
+};
+
+// A run of bitmap text: where its raster position fell, in window pixels from the
+// top-left, the raster colour, and the bytes drawn from there.
+struct Text {
+    int x, y;
+    float r, g, b;
+    std::string bytes;
+};
+
+// Back to a new window: default GL state, image black, log and texts empty, no
+// callbacks, no redisplay posted.
+void reset();
+
+// The image, row 0 at the top, 3 bytes (R, G, B) per pixel.
+const std::uint8_t* image();
+void pixel(int x, int y, std::uint8_t rgb[3]);
+
+const std::vector<Call>& log();
+void clear_log();
+// Turns the log off (on after reset): for frames whose points are not looked at.
+void set_logging(bool on);
+
+const std::vector<Text>& texts();
+
+// The registered callbacks and the posted redisplay, as GLUT keeps them.
+using Callback = void (*)();
+Callback idle_callback();
+Callback display_callback();
+
+// One turn of a GLUT main loop with no event pending: the idle callback, then a
+// posted redisplay. Returns false when no idle callback is installed.
+bool loop_once();
+
+} // namespace softgl

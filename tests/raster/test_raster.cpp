@@ -1,0 +1,154 @@
+// Projection, the clipped line, the depth-tested point and text.
+#include <GL/gl.h>
+
+#include <limits>
+
+#include "app/state.h"
+#include "raster/raster.h"
+#include "tests/support/testing.h"
+
+using Raster = Gamutxy;
+using softgl::Fn;
+
+TEST_F(Raster, ProjWorkedValues)
+{
+    const struct {
+        double X, Y, S;
+        int xy[2], tri[2];
+    } cases[] = {
+        {1, 0, 1, {740, 560}, {740, 560}},
+        {0, 1, 1, {240, 60}, {490, 127}},
+        {0, 0, 1, {240, 560}, {240, 560}},
+        {1.0 / 3, 1.0 / 3, 1, {407, 393}, {490, 416}},
+        {0.64, 0.33, 1, {560, 395}, {643, 417}},
+        {2, 1, 3, {573, 393}, {657, 416}},
+        {0.5, 0.5, 1e-7, {-1, -1}, {-1, -1}},
+        {0.5, 0.5, 0, {-1, -1}, {-1, -1}},
+        {0.5, 0.5, -1, {-1, -1}, {-1, -1}},
+        {0.5e-6, 0.2e-6, 0.000001, {490, 460}, {540, 473}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.X << ", " << c.Y << ", " << c.S);
+        int x, y;
+        plane = 0;
+        proj(c.X, c.Y, c.S, x, y);
+        EXPECT_EQ(Point({x, y}), Point({c.xy[0], c.xy[1]}));
+        plane = 1;
+        proj(c.X, c.Y, c.S, x, y);
+        EXPECT_EQ(Point({x, y}), Point({c.tri[0], c.tri[1]}));
+    }
+}
+
+// Truncation toward zero after adding 0.5: -1.0 becomes 0, -2.0 becomes -1.
+TEST_F(Raster, ProjTruncatesTowardZero)
+{
+    int x, y;
+    proj(-1.0 * 241 / 500, 0, 1, x, y); // ixc + u = -1.0
+    EXPECT_EQ(x, 0);
+    proj(-1.0 * 242 / 500, 0, 1, x, y); // ixc + u = -2.0
+    EXPECT_EQ(x, -1);
+    proj(0, 1.0 * 561 / 500, 1, x, y); // iyc - v = -1.0
+    EXPECT_EQ(y, 0);
+    // Any positive multiple of a colour lands on the same pixel.
+    int x2, y2;
+    proj(0.3, 0.6, 1.3, x, y);
+    proj(0.3 * 7, 0.6 * 7, 1.3 * 7, x2, y2);
+    EXPECT_EQ(Point({x, y}), Point({x2, y2}));
+}
+
+static std::vector<Point> line(int x1, int y1, int x2, int y2)
+{
+    softgl::clear_log();
+    gline(x1, y1, x2, y2);
+    return vertices();
+}
+
+TEST_F(Raster, GlineExamples)
+{
+    const struct {
+        int x1, y1, x2, y2;
+        std::vector<Point> points;
+    } cases[] = {
+        {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}}},
+        {0, 0, 2, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}}},
+        {0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+        {3, 0, 0, 3, {{3, 0}, {2, 1}, {1, 2}, {0, 3}}},
+        {10, 3, 17, 5, {{10, 3}, {11, 3}, {12, 4}, {13, 4}, {14, 4}, {15, 4}, {16, 5}, {17, 5}}},
+        {-1, -1, 3, 1, {{1, 0}, {2, 0}, {3, 1}}},
+        {-2, 3, 2, 3, {{0, 3}, {1, 3}, {2, 3}}},
+        {2, 597, 2, 603, {{2, 597}, {2, 598}, {2, 599}}},
+        {5, 7, 5, 7, {{5, 7}}},
+        {798, 2, 803, 2, {{798, 2}, {799, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2);
+        EXPECT_EQ(line(c.x1, c.y1, c.x2, c.y2), c.points);
+        // Swapping the ends gives the same points in the same order.
+        EXPECT_EQ(line(c.x2, c.y2, c.x1, c.y1), c.points);
+    }
+}
+
+TEST_F(Raster, GlineBatchesAndRejection)
+{
+    gline(10, 3, 17, 5);
+    const auto& log = softgl::log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0].fn, Fn::PointSize);
+    EXPECT_EQ(log[0].a[0], 1.0);
+    EXPECT_EQ(log[1].fn, Fn::Begin);
+    EXPECT_EQ(log[1].a[0], GL_POINTS);
+    EXPECT_EQ(log.back().fn, Fn::End);
+
+    // Wholly beyond one edge: no call at all, not even an empty batch.
+    const int rejected[][4] = {{-5, -5, -1, -1}, {800, 10, 900, 20}, {10, 600, 20, 700},
+                               {10, -3, 700, -1}, {-1, 0, -1, 599}, {-7, -7, -7, -7}};
+    for (const auto& r : rejected) {
+        softgl::clear_log();
+        gline(r[0], r[1], r[2], r[3]);
+        EXPECT_TRUE(softgl::log().empty()) << r[0] << "," << r[1] << " - " << r[2] << "," << r[3];
+    }
+    // Passing the rejection with no pixel inside still opens and closes a batch.
+    softgl::clear_log();
+    gline(-3, 2, 2, -3);
+    EXPECT_EQ(softgl::log().size(), 3u);
+    EXPECT_TRUE(vertices().empty());
+}
+
+TEST_F(Raster, ZplotIsStrictAndClipped)
+{
+    reset_zbuf();
+    zplot(3, 4, 0.5);
+    zplot(3, 4, 0.5); // equal: not drawn
+    zplot(3, 4, 0.7); // greater: drawn, kept
+    zplot(3, 4, std::numeric_limits<double>::quiet_NaN());
+    zplot(4, 3, 0.1); // [x][y], not [y][x]
+    EXPECT_EQ(vertices(), (std::vector<Point>{{3, 4}, {3, 4}, {4, 3}}));
+    EXPECT_EQ(zbuf[3][4], 0.7);
+    EXPECT_EQ(zbuf[4][3], 0.1);
+    EXPECT_EQ(zbuf[5][5], -1000.0);
+
+    softgl::clear_log();
+    const int outside[][2] = {{-1, -1}, {800, 0}, {0, 600}, {-1, 5}};
+    for (const auto& p : outside)
+        zplot(p[0], p[1], 1.0);
+    EXPECT_TRUE(softgl::log().empty());
+    EXPECT_EQ(zbuf[0][0], -1000.0);
+    EXPECT_EQ(zbuf[799][599], -1000.0);
+}
+
+TEST_F(Raster, RenderStringSetsThePositionThenEachByte)
+{
+    render_string(0, 15, "A\xe9");
+    const auto& log = softgl::log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].fn, Fn::RasterPos2i);
+    EXPECT_EQ(log[0].a[0], 0);
+    EXPECT_EQ(log[0].a[1], 15);
+    EXPECT_EQ(log[1].a[0], 'A');
+    EXPECT_EQ(log[2].a[0], 0xe9); // unsigned, not -23
+
+    softgl::clear_log();
+    render_string(0, 30, "");
+    ASSERT_EQ(softgl::log().size(), 1u);
+    EXPECT_EQ(softgl::log()[0].fn, Fn::RasterPos2i);
+}

@@ -1,0 +1,57 @@
+#include "tests/support/testing.h"
+
+#include "app/shell.h"
+#include "app/state.h"
+#include "models/models.h"
+#include "scene/scene.h"
+
+void restore_globals()
+{
+    scale = 500.0;
+    ixc = 240;
+    iyc = 560;
+    go = 1;
+    model = 0;
+    plane = 0;
+    surface = 0;
+    kj = 0;
+    nmax = 0;
+    nmax10 = 0;
+    xr = xg = xb = yr = yg = yb = zr = zg = zb = 0;
+    rx = ry = rz = gx = gy = gz = bx = by = bz = 0;
+    prepare();
+}
+
+void open_window()
+{
+    softgl::reset();
+    init();
+    resize(800, 600);
+    softgl::clear_log();
+}
+
+std::vector<softgl::Call> calls_of(softgl::Fn fn)
+{
+    std::vector<softgl::Call> out;
+    for (const softgl::Call& c : softgl::log())
+        if (c.fn == fn)
+            out.push_back(c);
+    return out;
+}
+
+std::vector<Point> vertices()
+{
+    std::vector<Point> out;
+    for (const softgl::Call& c : calls_of(softgl::Fn::Vertex2i))
+        out.push_back(Point{(int)c.a[0], (int)c.a[1]});
+    return out;
+}
+
+void draw_frame(int m, int p, int s)
+{
+    model = m;
+    plane = p;
+    surface = s;
+    go = 1;
+    display();
+}

@@ -1,0 +1,39 @@
+// Shared test support: a fixture that puts every global back to its value after
+// start-up and gives a fresh softgl window, and helpers to read the call log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "softgl/softgl.h"
+
+// Every scalar of the program state at its load value, then start-up's data
+// preparation (model 5, grid sizes, 0.5 nm arrays, luminance scale).
+void restore_globals();
+
+// A new softgl window with the viewer's mapping, as GLUT gives it before the first
+// frame: init, then the reshape to 800 x 600; the log then starts empty.
+void open_window();
+
+class Gamutxy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        restore_globals();
+        open_window();
+    }
+};
+
+// The calls of the log with function fn, in order.
+std::vector<softgl::Call> calls_of(softgl::Fn fn);
+
+// The vertices of the log, in order, as (x, y) pairs.
+struct Point {
+    int x, y;
+    bool operator==(const Point& o) const { return x == o.x && y == o.y; }
+};
+std::vector<Point> vertices();
+
+// Draws one frame of the given state through display, the way a key would ask for it.
+void draw_frame(int model, int plane, int surface);
