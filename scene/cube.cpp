@@ -22,7 +22,9 @@ struct Sweep {
     bool outer_on_p;
 };
 
-static void sweep(const Sweep& s, int n, double step)
+using SampleFn = void (*)(double X, double Y, double Z);
+
+static void sweep(const Sweep& s, int n, double step, SampleFn sample)
 {
     for (int i = 0; i <= n; i++) {
         // (i step)^1.5, taken through log and exp; u_n is exactly 1.
@@ -31,24 +33,13 @@ static void sweep(const Sweep& s, int n, double step)
             const double v = (0.000001 * k) * k; // 1e-6 .. 1, finer towards 0
             const double p = s.outer_on_p ? u : v;
             const double q = s.outer_on_p ? v : u;
-            const double X = (*s.p.x * p + *s.f.x) + *s.q.x * q;
-            const double Y = (*s.p.y * p + *s.f.y) + *s.q.y * q;
-            const double Z = (*s.p.z * p + *s.f.z) + *s.q.z * q;
-            int px, py;
-            proj(X, Y, (X + Y) + Z, px, py);
-            // The colour only for a sample that will reach the screen: most samples of
-            // a surface frame are hidden, and rgb costs three logarithm-exponential pairs.
-            if (!zabove(px, py, Y))
-                continue;
-            int r, g, b;
-            rgb(X, Y, Z, r, g, b);
-            glColor4f((float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0), 0.0f);
-            zplot(px, py, Y);
+            sample((*s.p.x * p + *s.f.x) + *s.q.x * q, (*s.p.y * p + *s.f.y) + *s.q.y * q,
+                   (*s.p.z * p + *s.f.z) + *s.q.z * q);
         }
     }
 }
 
-void drawcube()
+void cube_samples(SampleFn sample)
 {
     const int n = surface == 1 ? 200 : 10;
     const double step = surface == 1 ? 0.005 : 0.1;
@@ -57,10 +48,29 @@ void drawcube()
         {R, G, B, true}, {R, G, B, false}, {G, B, R, true},
         {G, B, R, false}, {B, R, G, true}, {B, R, G, false},
     };
+    for (const Sweep& s : sweeps)
+        sweep(s, n, step, sample);
+}
+
+// The colour only for a sample that will reach the screen: most samples of a surface
+// frame are hidden, and rgb costs three logarithm-exponential pairs.
+static void plot_sample(double X, double Y, double Z)
+{
+    int px, py;
+    proj(X, Y, (X + Y) + Z, px, py);
+    if (!zabove(px, py, Y))
+        return;
+    int r, g, b;
+    rgb(X, Y, Z, r, g, b);
+    glColor4f((float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0), 0.0f);
+    zplot(px, py, Y);
+}
+
+void drawcube()
+{
     glPointSize(1.0);
     glBegin(GL_POINTS);
-    for (const Sweep& s : sweeps)
-        sweep(s, n, step);
+    cube_samples(plot_sample);
     glEnd();
     glFlush();
 }

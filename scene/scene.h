@@ -14,3 +14,7 @@ void drawlocus();
 // The RGB unit cube of models 1..4 seen from above: the faces R = 1, G = 1, B = 1,
 // each swept twice, as one batch of depth-tested points.
 void drawcube();
+
+// Every sample of the cube faces of the selected model in drawing order, as XYZ: six
+// sweeps of n + 1 curves of 1000 samples, n = 200 in surface mode and 10 otherwise.
+void cube_samples(void (*sample)(double X, double Y, double Z));

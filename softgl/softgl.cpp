@@ -96,6 +96,7 @@ const std::vector<Call>& log()
 void clear_log()
 {
     calls.clear();
+    runs.clear();
 }
 
 void set_logging(bool on)

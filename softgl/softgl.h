@@ -43,6 +43,7 @@ const std::uint8_t* image();
 void pixel(int x, int y, std::uint8_t rgb[3]);
 
 const std::vector<Call>& log();
+// Empties the log and the texts; the image stays.
 void clear_log();
 // Turns the log off (on after reset): for frames whose points are not looked at.
 void set_logging(bool on);

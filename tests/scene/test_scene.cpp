@@ -1,0 +1,345 @@
+// The frame, the outline of the diagram and the RGB solids, drawn through softgl.
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "app/state.h"
+#include "colorimetry/colorimetry.h"
+#include "models/models.h"
+#include "optimal/optimal.h"
+#include "raster/raster.h"
+#include "scene/scene.h"
+#include "tests/support/testing.h"
+
+using softgl::Fn;
+using Frame = Gamutxy;
+
+static bool grey(const softgl::Text& t, float level)
+{
+    return t.r == level && t.g == level && t.b == level;
+}
+
+static std::vector<std::uint8_t> pixel(int x, int y)
+{
+    std::uint8_t p[3];
+    softgl::pixel(x, y, p);
+    return {p[0], p[1], p[2]};
+}
+
+TEST_F(Frame, GatedRedisplayDrawsNothing)
+{
+    go = 0;
+    display();
+    EXPECT_TRUE(softgl::log().empty());
+}
+
+TEST_F(Frame, FirstFrameShowsTheNoticeAndFlushesItBeforeComputing)
+{
+    ASSERT_EQ(kj, 0);
+    display();
+    EXPECT_EQ(kj, 1);
+    EXPECT_EQ(go, 0);
+    const auto& log = softgl::log();
+    // The notice is the seventh text run, in the lighter grey, flushed at once.
+    const auto& texts = softgl::texts();
+    ASSERT_GE(texts.size(), 7u);
+    EXPECT_EQ(texts[6].bytes, "Wait a moment...");
+    EXPECT_EQ(texts[6].y, 135);
+    EXPECT_TRUE(grey(texts[6], 0.8f));
+    for (int i = 0; i < 6; i++)
+        EXPECT_TRUE(grey(texts[i], 0.6f)) << i; // no label highlighted before the notice
+    size_t notice_end = 0, clears = 0, positions = 0;
+    for (size_t i = 0; i < log.size(); i++) {
+        if (log[i].fn == Fn::Clear)
+            clears++;
+        if (log[i].fn == Fn::RasterPos2i && ++positions == 7)
+            notice_end = i + 16; // the raster position and 16 bytes
+    }
+    EXPECT_EQ(clears, 2u);
+    ASSERT_LT(notice_end + 1, log.size());
+    EXPECT_EQ(log[notice_end + 1].fn, Fn::Flush);
+    EXPECT_EQ(log[notice_end + 2].fn, Fn::Clear);
+    // The loci were computed, whatever the model.
+    EXPECT_GT(kjy1[200][0], 0.0);
+
+    // No later frame shows the notice.
+    softgl::clear_log();
+    draw_frame(1, 0, 0);
+    ASSERT_EQ(softgl::texts().size(), 7u);
+    for (const auto& t : softgl::texts())
+        EXPECT_NE(t.bytes, "Wait a moment...");
+    EXPECT_EQ(calls_of(Fn::Clear).size(), 1u);
+}
+
+// The frame's passes in order: clear, axes and glyphs, text, outline, solid, end.
+TEST_F(Frame, PassesInOrder)
+{
+    kj = 1;
+    draw_frame(3, 0, 0);
+    const auto& log = softgl::log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().fn, Fn::Clear);
+    EXPECT_EQ(log.front().a[0], GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The last calls: the solid's batch closed and flushed, then the idle callback off.
+    const size_t n = log.size();
+    EXPECT_EQ(log[n - 3].fn, Fn::End);
+    EXPECT_EQ(log[n - 2].fn, Fn::Flush);
+    EXPECT_EQ(log[n - 1].fn, Fn::IdleFunc);
+    EXPECT_EQ(log[n - 1].a[0], 0); // removed
+    EXPECT_EQ(go, 0);
+
+    // Texts: the key line, five labels in 0.6 grey, then the selected one in 0.8.
+    const auto& texts = softgl::texts();
+    ASSERT_EQ(texts.size(), 7u);
+    const char* const expected[] = {
+        "[W/S]:wireframe/surface  [X/Z]:xy/X+Y+Z=const",
+        "[1]: sRGB", "[2]: P3-D65", "[3]: Adobe RGB", "[4]: Rec. 2020", "[5]: Optimal solid",
+        "[3]: Adobe RGB",
+    };
+    const int rows[] = {15, 30, 45, 60, 75, 90, 60};
+    for (int i = 0; i < 7; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(texts[i].bytes, expected[i]);
+        EXPECT_EQ(texts[i].x, 0);
+        EXPECT_EQ(texts[i].y, rows[i]);
+        EXPECT_TRUE(grey(texts[i], i == 6 ? 0.8f : 0.6f));
+    }
+    // The matrices of the model are loaded and the solid drew points.
+    EXPECT_EQ(xr, 0.5767);
+    EXPECT_GT(calls_of(Fn::Vertex2i).size(), 10000u);
+}
+
+// The axes end points and the glyph pixels of each diagram, in the near-black of
+// the axes (0.005 becomes level 1).
+TEST_F(Frame, AxesAndGlyphsOfEachDiagram)
+{
+    kj = 1;
+    const std::vector<std::uint8_t> axis = {1, 1, 1}, background = {80, 80, 80};
+    const struct {
+        int plane;
+        std::vector<Point> on, off;
+    } cases[] = {
+        // xy: the axes to (740, 560) and (240, 60), the x right of the x axis end
+        // ((743, 557) to (749, 563)), the y above the y axis end; no Z.
+        {0, {{240, 560}, {740, 560}, {240, 60}, {700, 520}, {743, 557}, {749, 563}, {237, 48}},
+            {{231, 556}, {490, 127}}},
+        // triangle: the sides to (490, 127), X, Y and the Z left of the origin.
+        {1, {{240, 560}, {740, 560}, {490, 127}, {365, 344}, {743, 556}, {490, 123}, {231, 556},
+             {237, 564}},
+            {{240, 60}, {237, 48}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plane);
+        open_window();
+        draw_frame(5, c.plane, 0);
+        for (const Point& p : c.on)
+            EXPECT_EQ(pixel(p.x, p.y), axis) << p.x << "," << p.y;
+        for (const Point& p : c.off)
+            EXPECT_EQ(pixel(p.x, p.y), background) << p.x << "," << p.y;
+    }
+}
+
+// ---- the spectral locus and the purple line ----
+
+class Outline : public Gamutxy {
+protected:
+    void draw(int m, int p, int s)
+    {
+        model = m;
+        plane = p;
+        surface = s;
+        setmatrix();
+        reset_zbuf();
+        softgl::clear_log();
+        drawlocus();
+    }
+};
+
+TEST_F(Outline, EndsOfTheLocusAndThePurpleLine)
+{
+    const struct {
+        int plane;
+        Point blue_end, red_end;
+    } cases[] = {{0, {327, 558}, {608, 428}}, {1, {328, 558}, {674, 446}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plane);
+        draw(2, c.plane, 0);
+        // 800 locus lines and 200 purple lines, one batch each.
+        const auto begins = calls_of(Fn::Begin);
+        ASSERT_EQ(begins.size(), 1000u);
+        // The purple line's first batch starts or ends at the 380 nm pixel, its last at
+        // the 780 nm pixel; so do the locus's first and last lines.
+        std::vector<std::vector<Point>> batches;
+        for (const auto& call : softgl::log()) {
+            if (call.fn == Fn::Begin)
+                batches.emplace_back();
+            if (call.fn == Fn::Vertex2i)
+                batches.back().push_back({(int)call.a[0], (int)call.a[1]});
+        }
+        auto has = [](const std::vector<Point>& b, Point p) {
+            return std::find(b.begin(), b.end(), p) != b.end();
+        };
+        EXPECT_TRUE(has(batches[0], c.blue_end));
+        EXPECT_TRUE(has(batches[799], c.red_end));
+        EXPECT_TRUE(has(batches[800], c.blue_end));
+        EXPECT_TRUE(has(batches[999], c.red_end));
+    }
+    double x0 = xxbar[0] / ((xxbar[0] + yybar[0]) + zzbar[0]);
+    double y0 = yybar[0] / ((xxbar[0] + yybar[0]) + zzbar[0]);
+    EXPECT_NEAR(x0, 0.174112, 5e-7);
+    EXPECT_NEAR(y0, 0.004964, 5e-7);
+    EXPECT_EQ(zbuf[400][300], -1000.0); // the outline writes no depth
+}
+
+TEST_F(Outline, ColoursByModel)
+{
+    for (int m = 1; m <= 5; m++) {
+        SCOPED_TRACE(m);
+        draw(m, 0, 0);
+        const auto colours = calls_of(Fn::Color4f);
+        ASSERT_EQ(colours.size(), 801u + 201u);
+        bool varied = false;
+        for (const auto& c : colours) {
+            const bool black = c.a[0] == 0 && c.a[1] == 0 && c.a[2] == 0;
+            EXPECT_EQ(black, m == 5); // black for model 5 only, never black otherwise
+            EXPECT_EQ(c.a[3], 0.0);
+            varied = varied || c.a[0] != colours[0].a[0];
+        }
+        EXPECT_EQ(varied, m != 5);
+    }
+    // Model 1 at 600 nm: the display colour lifted by brighten, handed over as r/255.
+    draw(1, 0, 0);
+    int r, g, b;
+    rgb(xxbar[440], yybar[440], zzbar[440], r, g, b);
+    brighten(r, g, b);
+    const auto c = calls_of(Fn::Color4f)[440];
+    EXPECT_EQ(c.a[0], (float)(r / 255.0));
+    EXPECT_EQ(c.a[1], (float)(g / 255.0));
+    EXPECT_EQ(c.a[2], (float)(b / 255.0));
+}
+
+TEST_F(Outline, PurpleLineIsThickOnlyForModelFiveInSurfaceMode)
+{
+    const struct {
+        int model, surface;
+        size_t batches;
+    } cases[] = {{5, 1, 1400}, {5, 0, 1000}, {1, 1, 1000}, {4, 1, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << " " << c.surface);
+        open_window();
+        draw(c.model, 0, c.surface);
+        EXPECT_EQ(calls_of(Fn::Begin).size(), c.batches);
+    }
+    // Thick: the rows above a purple-line pixel are black too, growing upwards.
+    open_window();
+    draw(5, 0, 1);
+    const std::vector<std::uint8_t> black = {0, 0, 0}, background = {0, 0, 0};
+    EXPECT_EQ(pixel(467, 493), black); // on the purple line, near its middle
+    EXPECT_EQ(pixel(467, 492), black);
+    EXPECT_EQ(pixel(467, 491), black);
+}
+
+// ---- the RGB solids ----
+
+static long samples_seen;
+static int min_x, max_x, min_y, max_y;
+static double min_sum;
+
+static void observe(double X, double Y, double Z)
+{
+    samples_seen++;
+    int x, y;
+    proj(X, Y, (X + Y) + Z, x, y);
+    min_x = std::min(min_x, x), max_x = std::max(max_x, x);
+    min_y = std::min(min_y, y), max_y = std::max(max_y, y);
+    min_sum = std::min(min_sum, (X + Y) + Z);
+}
+
+using Cube = Gamutxy;
+
+TEST_F(Cube, SampleCountsAndBoundsOfTheFourSolids)
+{
+    int lo_x = 800, hi_x = 0, lo_y = 600, hi_y = 0;
+    for (int s = 0; s <= 1; s++)
+        for (int p = 0; p <= 1; p++)
+            for (int m = 1; m <= 4; m++) {
+                SCOPED_TRACE(testing::Message() << "model " << m << " plane " << p << " surface " << s);
+                model = m, plane = p, surface = s;
+                setmatrix();
+                samples_seen = 0;
+                min_x = min_y = 1 << 30, max_x = max_y = -1;
+                min_sum = 1e9;
+                cube_samples(observe);
+                EXPECT_EQ(samples_seen, s == 1 ? 1206000 : 66000);
+                EXPECT_GE(min_sum, 0.644);
+                lo_x = std::min(lo_x, min_x), hi_x = std::max(hi_x, max_x);
+                lo_y = std::min(lo_y, min_y), hi_y = std::max(hi_y, max_y);
+            }
+    EXPECT_EQ(lo_x, 306);
+    EXPECT_EQ(hi_x, 667);
+    EXPECT_EQ(lo_y, 162);
+    EXPECT_EQ(hi_y, 540);
+}
+
+// Each pass ends on the white corner (outer and inner values both exactly 1).
+static std::vector<double> sample_y;
+static void record_y(double, double Y, double)
+{
+    sample_y.push_back(Y);
+}
+
+TEST_F(Cube, EveryPassReachesTheWhiteCorner)
+{
+    for (int s = 0; s <= 1; s++) {
+        model = 2, surface = s;
+        setmatrix();
+        sample_y.clear();
+        cube_samples(record_y);
+        const size_t per_pass = sample_y.size() / 6;
+        for (int pass = 0; pass < 6; pass++)
+            EXPECT_NEAR(sample_y[per_pass * (pass + 1) - 1], 1.000001, 1e-15) << pass;
+    }
+}
+
+// The picture equals the one made by the plain rule: every sample coloured, drawn
+// where its Y is strictly above the best so far, so that the first of equal Y stays.
+static unsigned char expected_rgb[600][800][3];
+static double expected_y[800][600];
+
+static void reference_plot(double X, double Y, double Z)
+{
+    int r, g, b, x, y;
+    rgb(X, Y, Z, r, g, b);
+    proj(X, Y, (X + Y) + Z, x, y);
+    if (x < 0 || x > 799 || y < 0 || y > 599 || !(Y > expected_y[x][y]))
+        return;
+    expected_y[x][y] = Y;
+    expected_rgb[y][x][0] = (unsigned char)r;
+    expected_rgb[y][x][1] = (unsigned char)g;
+    expected_rgb[y][x][2] = (unsigned char)b;
+}
+
+TEST_F(Cube, PictureEqualsEveryColourComputed)
+{
+    for (int m : {1, 4}) {
+        for (int s = 0; s <= 1; s++) {
+            SCOPED_TRACE(testing::Message() << "model " << m << " surface " << s);
+            open_window();
+            model = m, plane = m == 4, surface = s;
+            setmatrix();
+            reset_zbuf();
+            drawcube();
+            std::memset(expected_rgb, 0, sizeof expected_rgb);
+            for (auto& column : expected_y)
+                for (double& y : column)
+                    y = -1000.0;
+            cube_samples(reference_plot);
+            EXPECT_EQ(std::memcmp(softgl::image(), expected_rgb, sizeof expected_rgb), 0);
+            EXPECT_EQ(std::memcmp(zbuf, expected_y, sizeof expected_y), 0);
+            const auto& log = softgl::log();
+            EXPECT_EQ(log[0].fn, Fn::PointSize);
+            EXPECT_EQ(log[1].fn, Fn::Begin);
+            EXPECT_EQ(calls_of(Fn::Begin).size(), 1u); // one batch for the whole pass
+        }
+    }
+}
