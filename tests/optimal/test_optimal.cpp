@@ -1,0 +1,261 @@
+// The optimal-colour loci: the walk, the level targets, the summed-once calcloci
+// against the plain walk, and their drawing.
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "app/shell.h"
+#include "app/state.h"
+#include "colorimetry/colorimetry.h"
+#include "models/models.h"
+#include "optimal/optimal.h"
+#include "raster/raster.h"
+#include "tests/support/testing.h"
+
+using softgl::Fn;
+using Loci = Gamutxy;
+
+static double w(int i)
+{
+    return dd65[i] * 0.005;
+}
+
+TEST_F(Loci, TargetsRiseStrictlyWithTheListedEnds)
+{
+    EXPECT_EQ(target(0), 0.0003);
+    EXPECT_EQ(target(6), 0.013);
+    EXPECT_EQ(target(10), 0.025);
+    EXPECT_EQ(target(10), 10 * 0.0025);
+    EXPECT_EQ(target(11), 11 * 0.0025);
+    EXPECT_EQ(target(399), 399 * 0.0025);
+    EXPECT_EQ(target(400), 0.999);
+    for (int k = 1; k <= 400; k++)
+        EXPECT_GT(target(k), target(k - 1)) << k;
+}
+
+// The first step's result for a target below it: the line from f[i0] w(i0) to
+// f[i1] w(i1) integrated over the fraction I = T / Ynew of the step.
+static void first_step(double T, int i0, int i1, double& X, double& Y, double& Z)
+{
+    const double ynew = (h * ((yybar[i1] * w(i1) + yybar[i0] * w(i0)) + 0.0)) / yy0;
+    const double I = T / ynew;
+    auto v = [&](const double* f) {
+        return ((((2 - I) * f[i0]) * w(i0) + (I * f[i1]) * w(i1)) * I + 0.0) * h / yy0;
+    };
+    X = v(xxbar), Y = v(yybar), Z = v(zzbar);
+}
+
+// A target below the first step ends the walk there; which two samples that step
+// joins tells the start and the direction apart, including across 780 -> 380 nm.
+TEST_F(Loci, FirstStepSamplesOfEachStartAndDirection)
+{
+    const struct {
+        int s;
+        Direction dir;
+        int i0, i1;
+    } cases[] = {
+        {0, Direction::forward, 0, 1},      {400, Direction::forward, 400, 401},
+        {800, Direction::forward, 800, 0},  {0, Direction::backward, 800, 799},
+        {800, Direction::backward, 0, 800}, {300, Direction::backward, 500, 499},
+    };
+    const double T = 1e-12; // below the first step of every start
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.s << (c.dir == Direction::forward ? " forward" : " backward"));
+        double X, Y, Z, eX, eY, eZ;
+        walk(T, c.s, c.dir, X, Y, Z);
+        first_step(T, c.i0, c.i1, eX, eY, eZ);
+        EXPECT_EQ(X, eX);
+        EXPECT_EQ(Y, eY);
+        EXPECT_EQ(Z, eZ);
+    }
+}
+
+// A step that lands exactly on the target does not end the walk; the next step
+// crosses with I = 0, so the result is the sums before it, with Y equal to T.
+TEST_F(Loci, StepLandingExactlyOnTheTargetDoesNotEndTheWalk)
+{
+    const int s = 500;
+    const double sy = yybar[501] * w(501) + yybar[500] * w(500) + 0.0;
+    const double sx = xxbar[501] * w(501) + xxbar[500] * w(500) + 0.0;
+    const double sz = zzbar[501] * w(501) + zzbar[500] * w(500) + 0.0;
+    const double T = (h * sy) / yy0;
+    double X, Y, Z;
+    walk(T, s, Direction::forward, X, Y, Z);
+    EXPECT_EQ(Y, T);
+    EXPECT_EQ(X, (h * sx) / yy0);
+    EXPECT_EQ(Z, (h * sz) / yy0);
+}
+
+// A target the whole circle never exceeds gives the whole-circle sums; without the
+// step that closes the circle (800 -> 0) they are the D65 white.
+TEST_F(Loci, WholeCircleAndFullBand)
+{
+    double X, Y, Z;
+    walk(2.0, 0, Direction::forward, X, Y, Z);
+    EXPECT_GT(Y, 1.0);
+    const double closing = (h * (yybar[0] * w(0) + yybar[800] * w(800))) / yy0;
+    const double band = 1e-12; // up to rounding of 800 steps
+    EXPECT_NEAR(Y - closing, 1.0, band);
+    EXPECT_NEAR(X - (h * (xxbar[0] * w(0) + xxbar[800] * w(800))) / yy0, 0.9504197, 5e-8);
+    EXPECT_NEAR(Z - (h * (zzbar[0] * w(0) + zzbar[800] * w(800))) / yy0, 1.0885951, 5e-8);
+    // The same from the other direction and another start.
+    double X2, Y2, Z2;
+    walk(2.0, 123, Direction::backward, X2, Y2, Z2);
+    EXPECT_NEAR(X2, X, 1e-12);
+    EXPECT_NEAR(Y2, Y, 1e-12);
+    EXPECT_NEAR(Z2, Z, 1e-12);
+    // Every target of the table is exceeded within one circle.
+    EXPECT_GT(Y, target(400));
+}
+
+// The plain walk for every level and start, as reference tables.
+static double ref[6][levels][samples];
+
+static void reference_tables()
+{
+    for (int k = 0; k < levels; k++)
+        for (int s = 0; s < samples; s++) {
+            walk(target(k), s, Direction::forward, ref[0][k][s], ref[1][k][s], ref[2][k][s]);
+            walk(target(k), s, Direction::backward, ref[3][k][s], ref[4][k][s], ref[5][k][s]);
+        }
+}
+
+static void expect_tables_equal_reference()
+{
+    const double(*tables[6])[samples] = {kjx1, kjy1, kjz1, kjx2, kjy2, kjz2};
+    for (int t = 0; t < 6; t++)
+        EXPECT_EQ(std::memcmp(tables[t], ref[t], sizeof ref[t]), 0) << "table " << t;
+}
+
+// Summing each start's walk once and locating every level on it gives the bits of
+// the plain walk, in all six tables.
+TEST_F(Loci, CalcLociEqualsThePlainWalkBitForBit)
+{
+    calcloci();
+    reference_tables();
+    expect_tables_equal_reference();
+    EXPECT_NEAR(kjy1[200][0], target(200), 1e-3);
+}
+
+// A walk whose luminance falls back somewhere is located level by level with the
+// plain walk: a colour-matching table with a negative stretch shows it.
+TEST_F(Loci, FallingLuminanceFallsBackToThePlainWalk)
+{
+    for (int j = 300; j < 310; j++)
+        yybar[j] = -0.05;
+    calcloci();
+    reference_tables();
+    expect_tables_equal_reference();
+    prepare(); // the real tables again
+}
+
+// ---- drawing ----
+
+// Fills both samplings of every level with copies of one locus: a list of pixels of
+// the xy diagram with their luminance; the rest of each row repeats its last point.
+struct LocusPoint {
+    int x, y;
+    double Y;
+};
+
+static void colour_at(const LocusPoint& p, double& X, double& Y, double& Z)
+{
+    const double x = (p.x - 240) / 500.0, y = (560 - p.y) / 500.0;
+    const double S = p.Y / y;
+    X = x * S, Y = p.Y, Z = (1 - x - y) * S;
+}
+
+static void fill_loci(const std::vector<LocusPoint>& points)
+{
+    for (int k = 0; k < levels; k++)
+        for (int i = 0; i < samples; i++) {
+            const LocusPoint& p = points[std::min<size_t>(i, points.size() - 1)];
+            colour_at(p, kjx1[k][i], kjy1[k][i], kjz1[k][i]);
+            colour_at(p, kjx2[k][i], kjy2[k][i], kjz2[k][i]);
+        }
+}
+
+static void draw_loci(int s)
+{
+    model = 5, plane = 0, surface = s;
+    setmatrix();
+    reset_zbuf();
+    softgl::clear_log();
+    drawloci();
+}
+
+TEST_F(Loci, GapFillingJoinsNeighboursAtMostFivePixelsApart)
+{
+    fill_loci({
+        {100, 300, 0.10}, // plotted, never joined (first sample)
+        {105, 300, 0.11}, // 5 to the right: joined by 101..104
+        {111, 300, 0.12}, // 6 to the right: not joined
+        {116, 295, 0.13}, // (+5, -5): joined diagonally
+        {116, 295, 0.14}, // same pixel: drawn (greater Y); its in-between pixels are equal Y
+        {116, 289, 0.15}, // 6 up: not joined
+    });
+    draw_loci(0);
+    const std::vector<Point> expected = {
+        {100, 300}, {105, 300}, {101, 300}, {102, 300}, {103, 300}, {104, 300},
+        {111, 300}, {116, 295}, {112, 299}, {113, 298}, {114, 297}, {115, 296},
+        {116, 295}, {116, 289},
+    };
+    EXPECT_EQ(vertices(), expected);
+    // In-between pixels carry the later point's luminance and colour.
+    EXPECT_EQ(zbuf[102][300], 0.11);
+    EXPECT_EQ(zbuf[113][298], 0.13);
+    std::uint8_t between[3], later[3];
+    softgl::pixel(102, 300, between);
+    softgl::pixel(105, 300, later);
+    EXPECT_EQ(std::memcmp(between, later, 3), 0);
+    // One batch, point size 1, closed and flushed.
+    const auto& log = softgl::log();
+    EXPECT_EQ(log[0].fn, Fn::PointSize);
+    EXPECT_EQ(log[1].fn, Fn::Begin);
+    EXPECT_EQ(log[log.size() - 2].fn, Fn::End);
+    EXPECT_EQ(log.back().fn, Fn::Flush);
+}
+
+// The colour of a point straight from rgb under model 5, never brightened.
+TEST_F(Loci, PointColourIsNotBrightened)
+{
+    fill_loci({{300, 500, 0.0005}});
+    draw_loci(0);
+    model = 5;
+    setmatrix();
+    double X, Y, Z;
+    colour_at({300, 500, 0.0005}, X, Y, Z);
+    int r, g, b;
+    rgb(X, Y, Z, r, g, b);
+    ASSERT_LT(r + g + b, 250); // dark enough that brighten would change it
+    const auto colours = calls_of(Fn::Color4f);
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(colours[0].a[0], (float)(r / 255.0));
+    EXPECT_EQ(colours[0].a[1], (float)(g / 255.0));
+    EXPECT_EQ(colours[0].a[2], (float)(b / 255.0));
+    EXPECT_EQ(colours[0].a[3], 0.0);
+}
+
+// Each level on its own column: wireframe draws the 21 listed levels, surface all.
+TEST_F(Loci, LevelsDrawnInEachMode)
+{
+    for (int k = 0; k < levels; k++)
+        for (int i = 0; i < samples; i++) {
+            colour_at({100 + k, 200, 0.5}, kjx1[k][i], kjy1[k][i], kjz1[k][i]);
+            colour_at({100 + k, 200, 0.5}, kjx2[k][i], kjy2[k][i], kjz2[k][i]);
+        }
+    draw_loci(0);
+    std::vector<Point> wire;
+    for (int k : {6, 20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300, 320,
+                  340, 360, 380, 395})
+        wire.push_back({100 + k, 200});
+    EXPECT_EQ(vertices(), wire);
+    EXPECT_EQ(ikk[0], 6);
+    EXPECT_EQ(ikk[20], 395);
+
+    draw_loci(1);
+    const auto all = vertices();
+    ASSERT_EQ(all.size(), 401u);
+    for (int k = 0; k < levels; k++)
+        EXPECT_EQ(all[k], (Point{100 + k, 200})) << k;
+}
