@@ -59,8 +59,9 @@ TEST_F(Shell, KeyTable)
             EXPECT_EQ(go, again ? 0 : 1);
             const auto idle_calls = calls_of(Fn::IdleFunc);
             ASSERT_EQ(idle_calls.size(), again ? 0u : 1u);
-            if (!again)
+            if (!again) {
                 EXPECT_EQ(idle_calls[0].a[0], 1); // idle installed
+            }
         }
     }
 }
