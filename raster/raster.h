@@ -17,17 +17,21 @@ void proj(double X, double Y, double S, int& x, int& y);
 // batch of points in the current colour. A line wholly beyond one edge issues no call.
 void gline(int x1, int y1, int x2, int y2);
 
-// The greatest luminance drawn at each pixel in this frame, [x][y]; -1000 is nothing.
-extern double zbuf[width][height];
-
 // Sets every zbuf entry to -1000.0, below every luminance the program draws.
 void reset_zbuf();
 
+// The greatest luminance drawn at each pixel in this frame, [x][y]; -1000 is nothing.
+extern double zbuf[width][height];
+
 // Whether zplot(x, y, Y) would draw: (x, y) is inside and Y is strictly above zbuf
 // there, so that among equal luminances the first point plotted keeps the pixel.
-bool zabove(int x, int y, double Y);
+inline bool zabove(int x, int y, double Y)
+{
+    return x >= 0 && x <= width - 1 && y >= 0 && y <= height - 1 && Y > zbuf[x][y];
+}
 
-// Emits the point (x, y) if zabove(x, y, Y), and then records Y. Must be called inside a point batch; the caller sets the colour.
+// Emits the point (x, y) if zabove(x, y, Y), and then records Y. Must be called
+// inside a point batch; the caller sets the colour.
 void zplot(int x, int y, double Y);
 
 // Text in the 9 x 15 bitmap font, its baseline at row y, in the current colour.

@@ -12,13 +12,6 @@ void reset_zbuf()
             zbuf[x][y] = -1000.0;
 }
 
-// Strictly greater: among equal luminances the first point plotted keeps the pixel,
-// and a NaN luminance never draws. zbuf is not read outside the drawing area.
-bool zabove(int x, int y, double Y)
-{
-    return x >= 0 && x <= width - 1 && y >= 0 && y <= height - 1 && Y > zbuf[x][y];
-}
-
 void zplot(int x, int y, double Y)
 {
     if (zabove(x, y, Y)) {

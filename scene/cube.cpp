@@ -22,9 +22,7 @@ struct Sweep {
     bool outer_on_p;
 };
 
-using SampleFn = void (*)(double X, double Y, double Z);
-
-static void sweep(const Sweep& s, int n, double step, SampleFn sample)
+template <typename Sample> static void sweep(const Sweep& s, int n, double step, Sample sample)
 {
     for (int i = 0; i <= n; i++) {
         // (i step)^1.5, taken through log and exp; u_n is exactly 1.
@@ -39,17 +37,24 @@ static void sweep(const Sweep& s, int n, double step, SampleFn sample)
     }
 }
 
-void cube_samples(SampleFn sample)
+// All six sweeps, each sample handed to `sample` as X, Y, Z. A template, so that the
+// drawing pass gets its per-sample work inlined.
+template <typename Sample> static void sweeps(Sample sample)
 {
     const int n = surface == 1 ? 200 : 10;
     const double step = surface == 1 ? 0.005 : 0.1;
     const Primary R = {&xr, &yr, &zr}, G = {&xg, &yg, &zg}, B = {&xb, &yb, &zb};
-    const Sweep sweeps[6] = {
+    const Sweep all[6] = {
         {R, G, B, true}, {R, G, B, false}, {G, B, R, true},
         {G, B, R, false}, {B, R, G, true}, {B, R, G, false},
     };
-    for (const Sweep& s : sweeps)
+    for (const Sweep& s : all)
         sweep(s, n, step, sample);
+}
+
+void cube_samples(void (*sample)(double X, double Y, double Z))
+{
+    sweeps(sample);
 }
 
 // The colour only for a sample that will reach the screen: most samples of a surface
@@ -70,7 +75,7 @@ void drawcube()
 {
     glPointSize(1.0);
     glBegin(GL_POINTS);
-    cube_samples(plot_sample);
+    sweeps([](double X, double Y, double Z) { plot_sample(X, Y, Z); });
     glEnd();
     glFlush();
 }

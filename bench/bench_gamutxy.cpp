@@ -1,0 +1,130 @@
+// Benchmarks of the loci computation and of whole frames, drawn through softgl.
+//
+//   build/bench/bench_gamutxy [--benchmark_filter=...]
+//
+// CalcLoci/PlainWalk is the walk run separately for every level and start; the ratio
+// of the two CalcLoci times is the speed-up of summing each start's walk once.
+// SurfaceFrame compares, for models 1-4, a colour computed for every sample (eager:1)
+// with one computed only for samples that pass the depth test (eager:0), as drawcube
+// does.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include "app/shell.h"
+#include "app/state.h"
+#include "models/models.h"
+#include "optimal/optimal.h"
+#include "raster/raster.h"
+#include "scene/scene.h"
+#include "softgl/softgl.h"
+
+static void open_window()
+{
+    softgl::reset();
+    softgl::set_logging(false);
+    init();
+    resize(800, 600);
+}
+
+static void CalcLoci(benchmark::State& state)
+{
+    prepare();
+    for (auto _ : state)
+        calcloci();
+}
+BENCHMARK(CalcLoci)->Unit(benchmark::kMillisecond);
+
+static void CalcLoci_PlainWalk(benchmark::State& state)
+{
+    prepare();
+    for (auto _ : state)
+        for (int k = 0; k < levels; k++)
+            for (int s = 0; s < samples; s++) {
+                walk(target(k), s, Direction::forward, kjx1[k][s], kjy1[k][s], kjz1[k][s]);
+                walk(target(k), s, Direction::backward, kjx2[k][s], kjy2[k][s], kjz2[k][s]);
+            }
+}
+BENCHMARK(CalcLoci_PlainWalk)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Start-up to the end of the first frame: the data, the window, the loci, the frame.
+static void FirstFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        kj = 0;
+        go = 1;
+        prepare();
+        open_window();
+        display();
+    }
+}
+BENCHMARK(FirstFrame)->Unit(benchmark::kMillisecond);
+
+// One frame of a state: Args are model, plane, surface.
+static void Frame(benchmark::State& state)
+{
+    prepare();
+    open_window();
+    calcloci();
+    kj = 1;
+    model = (int)state.range(0), plane = (int)state.range(1), surface = (int)state.range(2);
+    for (auto _ : state) {
+        go = 1;
+        display();
+    }
+}
+BENCHMARK(Frame)
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}, {0, 1}})
+    ->ArgNames({"model", "plane", "surface"})
+    ->Unit(benchmark::kMillisecond);
+
+// The colour policy alone, side by side through the same sample loop: the colour of
+// every sample computed (eager), or only of those that pass the depth test (lazy).
+static void eager_sample(double X, double Y, double Z)
+{
+    int r, g, b, px, py;
+    rgb(X, Y, Z, r, g, b);
+    proj(X, Y, (X + Y) + Z, px, py);
+    if (!zabove(px, py, Y))
+        return;
+    glColor4f((float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0), 0.0f);
+    zplot(px, py, Y);
+}
+
+static void lazy_sample(double X, double Y, double Z)
+{
+    int r, g, b, px, py;
+    proj(X, Y, (X + Y) + Z, px, py);
+    if (!zabove(px, py, Y))
+        return;
+    rgb(X, Y, Z, r, g, b);
+    glColor4f((float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0), 0.0f);
+    zplot(px, py, Y);
+}
+
+// A surface frame of models 1-4 on the xy diagram with the solid drawn through
+// cube_samples; Args are model and 1 for eager, 0 for lazy.
+static void SurfaceFrame(benchmark::State& state)
+{
+    prepare();
+    open_window();
+    kj = 1;
+    model = (int)state.range(0), plane = 0, surface = 1;
+    const auto sample = state.range(1) ? eager_sample : lazy_sample;
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        setmatrix();
+        reset_zbuf();
+        drawlocus();
+        glPointSize(1.0);
+        glBegin(GL_POINTS);
+        cube_samples(sample);
+        glEnd();
+        glFlush();
+    }
+}
+BENCHMARK(SurfaceFrame)
+    ->ArgsProduct({{1, 2, 3, 4}, {1, 0}})
+    ->ArgNames({"model", "eager"})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,865 @@
+// End-to-end tests: the real gamutxy, run under a private Xvfb with Mesa's software GL.
+//
+// Each test starts the viewer, finds its window by the title, types keys into it with
+// xdotool as a person would, captures it with xwd and compares the picture pixel for
+// pixel with softgl's rendering of the same state. softgl does not draw text, so the
+// boxes of the text runs follow a weaker rule: there each pixel is either the frame's
+// own or the colour of a run drawn over it, and every run that is not drawn over again
+// shows at least one pixel of its colour.
+//
+// Needs Xvfb, xdotool, xwd and xlogo on the PATH (Debian: xvfb, xdotool, x11-apps). One
+// Xvfb serves all the tests of a process; it picks a free display itself. On a mismatch
+// the actual, expected and diff images are written as PPM files, with the viewer's
+// output, to GAMUTXY_E2E_DIR/<test name>/.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "tests/support/testing.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using softgl::Fn;
+
+constexpr int W = softgl::width, H = softgl::height;
+
+const char* const title = "Gamuts projected on the xy plane";
+const char* const key_summary = "Gamuts projected on the xy plane\n"
+                                "[1]: sRGB\n"
+                                "[2]: P3-D65\n"
+                                "[3]: Adobe RGB\n"
+                                "[4]: Rec. 2020\n"
+                                "[5]: Optimal solid\n"
+                                "[W/S]: wireframe / surface model\n"
+                                "[X/Z]: xy / X+Y+Z=const\n"
+                                "[ESC]: close the window\n";
+
+// How long to wait: for the first frame (start-up of Mesa, the tables), for the frame
+// of a key, and how long a picture must stay as it is to count as left alone. These
+// bound waiting only; a frame is taken as soon as the screen shows it.
+constexpr seconds first_frame_timeout{20};
+constexpr seconds frame_timeout{10};
+constexpr milliseconds quiet_period{1500};
+
+// ---- Child processes ----
+
+// Starts a program found on the PATH with standard input from /dev/null and standard
+// output and error on the given descriptors, with NAME=value pairs added to the
+// environment. The child is killed when this process dies, so that a crashed or
+// killed test leaves no server or viewer behind.
+pid_t spawn(const std::vector<std::string>& args, int out_fd, int err_fd,
+            const std::vector<std::string>& extra_env = {})
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; e++) {
+        const std::string var = *e;
+        bool replaced = false;
+        for (const std::string& x : extra_env)
+            replaced = replaced || var.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+        if (!replaced)
+            env.push_back(var);
+    }
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    const int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) { // only async-signal-safe calls from here to exec
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(null_fd, 0);
+        dup2(out_fd, 1);
+        dup2(err_fd, 2);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(null_fd);
+    return pid;
+}
+
+// Reaps the child if it has ended by the deadline; its wait status in status.
+bool wait_until(pid_t pid, Clock::time_point deadline, int& status)
+{
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR))
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+}
+
+// Asks a child to end, and kills it if it has not within a few seconds.
+void stop(pid_t pid, int signal)
+{
+    int status;
+    kill(pid, signal);
+    if (!wait_until(pid, Clock::now() + seconds(5), status)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+}
+
+// A child that is killed, if still running, when it goes out of scope.
+struct Child {
+    explicit Child(pid_t p) : pid(p) {}
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child()
+    {
+        if (running())
+            stop(pid, SIGKILL);
+    }
+    // Whether the process is still there; once it ended, its wait status is kept.
+    bool running()
+    {
+        if (!ended)
+            ended = wait_until(pid, Clock::now(), status);
+        return !ended;
+    }
+    bool wait_exit(seconds timeout)
+    {
+        if (!ended)
+            ended = wait_until(pid, Clock::now() + timeout, status);
+        return ended;
+    }
+
+    pid_t pid;
+    int status = 0;
+    bool ended = false;
+};
+
+std::string describe_status(int status)
+{
+    if (WIFEXITED(status))
+        return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return std::string("signal ") + strsignal(WTERMSIG(status));
+    return "wait status " + std::to_string(status);
+}
+
+std::string join(const std::vector<std::string>& words)
+{
+    std::string s;
+    for (const std::string& w : words)
+        s += (s.empty() ? "" : " ") + w;
+    return s;
+}
+
+struct Output {
+    bool ok = false; // ended in time with status 0
+    std::string out, err, failure;
+};
+
+// Runs a tool to completion, or kills it at the timeout, and keeps what it printed.
+Output run(const std::vector<std::string>& args, seconds timeout = seconds(10))
+{
+    Output r;
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        r.failure = "pipe: " + std::string(strerror(errno));
+        return r;
+    }
+    const pid_t pid = spawn(args, out[1], err[1]);
+    close(out[1]);
+    close(err[1]);
+    const Clock::time_point deadline = Clock::now() + timeout;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* text[2] = {&r.out, &r.err};
+    int open_pipes = 2;
+    static char buffer[1 << 16];
+    while (open_pipes > 0) {
+        const auto left =
+            std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            break;
+        if (poll(fds, 2, (int)left) < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < 2; i++) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                text[i]->append(buffer, (size_t)n);
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                open_pipes--;
+            }
+        }
+    }
+    for (pollfd& f : fds)
+        if (f.fd >= 0)
+            close(f.fd);
+    int status = 0;
+    if (!wait_until(pid, deadline, status)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        r.failure = "`" + join(args) + "` did not finish within " +
+                    std::to_string(timeout.count()) + " s";
+        return r;
+    }
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!r.ok)
+        r.failure = "`" + join(args) + "` ended with " + describe_status(status) + ": " + r.err;
+    return r;
+}
+
+bool on_path(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// ---- The X server ----
+
+struct Server {
+    pid_t pid = -1;
+    std::string display; // ":N"
+    std::string error;   // why there is none
+};
+
+Server xvfb;
+
+// Starts Xvfb on a display it chooses: it writes the number to the -displayfd pipe
+// once it accepts connections.
+void start_xvfb(const std::string& log_path)
+{
+    std::string missing;
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "xlogo"})
+        if (!on_path(tool))
+            missing += std::string(" ") + tool;
+    if (!missing.empty()) {
+        xvfb.error = "the end-to-end tests need Xvfb, xdotool, xwd and xlogo on the PATH "
+                     "(Debian packages xvfb, xdotool, x11-apps); missing:" +
+                     missing;
+        return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+        xvfb.error = "pipe: " + std::string(strerror(errno));
+        return;
+    }
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    xvfb.pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                      "1280x1024x24", "-nolisten", "tcp"},
+                     log, log);
+    close(fds[1]);
+    close(log);
+
+    std::string number;
+    const Clock::time_point deadline = Clock::now() + seconds(20);
+    pollfd fd = {fds[0], POLLIN, 0};
+    char c;
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+        if (poll(&fd, 1, 100) > 0) {
+            if (read(fds[0], &c, 1) != 1)
+                break;
+            number += c;
+        }
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        stop(xvfb.pid, SIGKILL);
+        xvfb.pid = -1;
+        xvfb.error = "Xvfb did not report a display; its log is " + log_path + ":\n" +
+                     read_file(log_path);
+        return;
+    }
+    xvfb.display = ":" + number.substr(0, number.find('\n'));
+    setenv("DISPLAY", xvfb.display.c_str(), 1); // for xdotool, xwd, xlogo and the viewer
+}
+
+// ---- Images ----
+
+struct Image {
+    std::vector<std::uint8_t> rgb = std::vector<std::uint8_t>(W * H * 3);
+    const std::uint8_t* at(int x, int y) const { return &rgb[(y * W + x) * 3]; }
+    bool operator==(const Image& o) const { return rgb == o.rgb; }
+};
+
+bool same(const std::uint8_t* a, const std::uint8_t* b)
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+std::string rgb_text(const std::uint8_t* c)
+{
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+void write_ppm(const std::string& path, const Image& image)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << W << " " << H << "\n255\n";
+    out.write((const char*)image.rgb.data(), (std::streamsize)image.rgb.size());
+}
+
+std::uint32_t big_endian(const std::string& d, size_t at)
+{
+    return (std::uint32_t)(std::uint8_t)d[at] << 24 | (std::uint32_t)(std::uint8_t)d[at + 1] << 16 |
+           (std::uint32_t)(std::uint8_t)d[at + 2] << 8 | (std::uint32_t)(std::uint8_t)d[at + 3];
+}
+
+// A colour channel of a pixel value as 8 bits, from the channel's mask in the visual.
+std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask)
+{
+    int shift = 0, bits = 0;
+    while (((mask >> shift) & 1) == 0)
+        shift++;
+    while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0)
+        bits++;
+    const std::uint32_t v = (pixel & mask) >> shift, top = (1u << bits) - 1;
+    return bits == 8 ? (std::uint8_t)v : (std::uint8_t)((v * 255 + top / 2) / top);
+}
+
+// An xwd dump of an 800 x 600 window as RGB. The header is 25 big-endian 32-bit fields
+// and the window name; then ncolors colormap entries of 12 bytes; then the rows, each
+// bytes_per_line long. A ZPixmap of a true-colour visual holds each pixel in 24 or 32
+// bits, in the byte order the header gives, with the channels where the masks say.
+bool parse_xwd(const std::string& d, Image& image, std::string& error)
+{
+    enum {
+        header_size, file_version, pixmap_format, pixmap_depth, pixmap_width, pixmap_height,
+        xoffset, byte_order, bitmap_unit, bitmap_bit_order, bitmap_pad, bits_per_pixel,
+        bytes_per_line, visual_class, red_mask, green_mask, blue_mask, bits_per_rgb,
+        colormap_entries, ncolors, fields
+    };
+    if (d.size() < 100) {
+        error = "xwd wrote " + std::to_string(d.size()) + " bytes, less than a header";
+        return false;
+    }
+    std::uint32_t h[fields];
+    for (int i = 0; i < fields; i++)
+        h[i] = big_endian(d, 4 * i);
+    const int bpp = (int)h[bits_per_pixel];
+    if (h[file_version] != 7 || h[pixmap_format] != 2 || (bpp != 24 && bpp != 32) ||
+        (h[visual_class] != 4 && h[visual_class] != 5)) {
+        error = "unsupported xwd dump: version " + std::to_string(h[file_version]) +
+                ", format " + std::to_string(h[pixmap_format]) + ", " + std::to_string(bpp) +
+                " bits per pixel, visual class " + std::to_string(h[visual_class]);
+        return false;
+    }
+    if (h[pixmap_width] != (std::uint32_t)W || h[pixmap_height] != (std::uint32_t)H) {
+        error = "the window is " + std::to_string(h[pixmap_width]) + " x " +
+                std::to_string(h[pixmap_height]) + ", not 800 x 600";
+        return false;
+    }
+    const size_t data = (size_t)h[header_size] + 12 * (size_t)h[ncolors];
+    const size_t stride = h[bytes_per_line], bytes = (size_t)bpp / 8;
+    if (d.size() < data + stride * (H - 1) + bytes * W) {
+        error = "xwd dump cut short: " + std::to_string(d.size()) + " bytes";
+        return false;
+    }
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            const size_t at = data + stride * y + bytes * x;
+            std::uint32_t pixel = 0;
+            for (size_t k = 0; k < bytes; k++) {
+                const std::uint32_t byte = (std::uint8_t)d[at + k];
+                pixel |= h[byte_order] == 0 ? byte << (8 * k) : byte << (8 * (bytes - 1 - k));
+            }
+            std::uint8_t* out = &image.rgb[(y * W + x) * 3];
+            out[0] = channel(pixel, h[red_mask]);
+            out[1] = channel(pixel, h[green_mask]);
+            out[2] = channel(pixel, h[blue_mask]);
+        }
+    return true;
+}
+
+// ---- Expected frames ----
+
+// Where a run of 9 x 15 text can put pixels, relative to its raster position (the
+// pixel of the baseline where the first glyph starts): each glyph is 9 columns wide,
+// the cell reaches 11 rows above the baseline row and 3 below it (the descenders of
+// p and y). Screenshots put every text pixel inside these boxes.
+constexpr int glyph_advance = 9, cell_above = 11, cell_below = 3;
+
+struct TextBox {
+    int x0, y0, x1, y1; // inclusive, clipped to the window
+    std::uint8_t rgb[3];
+    std::string bytes;
+    bool shown; // no later run is drawn over the same place
+};
+
+struct Frame {
+    std::string name;
+    Image image;
+    std::vector<TextBox> texts;
+    std::vector<bool> masked = std::vector<bool>(W * H);
+};
+
+std::uint8_t level(float c)
+{
+    return (std::uint8_t)std::nearbyint((c < 0 ? 0 : c > 1 ? 1 : c) * 255.0f);
+}
+
+std::string state_name(int m, int p, int s)
+{
+    return "model " + std::to_string(m) + (p == 0 ? ", xy" : ", triangle") +
+           (s == 0 ? ", wireframe" : ", surface");
+}
+
+// softgl's frame of a state, drawn in a new window, and the boxes of the text runs of
+// that frame (the runs placed after its last clear; the first frame also shows the
+// notice before it).
+const Frame& expected_frame(int m, int p, int s)
+{
+    static std::map<std::tuple<int, int, int>, Frame> frames;
+    const auto key = std::make_tuple(m, p, s);
+    auto found = frames.find(key);
+    if (found != frames.end())
+        return found->second;
+
+    restore_globals();
+    open_window();
+    draw_frame(m, p, s);
+    size_t first = 0, placed = 0;
+    for (const softgl::Call& c : softgl::log()) {
+        if (c.fn == Fn::RasterPos2i)
+            placed++;
+        else if (c.fn == Fn::Clear)
+            first = placed;
+    }
+    Frame& f = frames[key];
+    f.name = state_name(m, p, s);
+    std::copy(softgl::image(), softgl::image() + W * H * 3, f.image.rgb.begin());
+    const std::vector<softgl::Text>& runs = softgl::texts();
+    for (size_t i = first; i < runs.size(); i++) {
+        const softgl::Text& t = runs[i];
+        TextBox b{std::max(t.x, 0),
+                  std::max(t.y - cell_above, 0),
+                  std::min(t.x + glyph_advance * (int)t.bytes.size() - 1, W - 1),
+                  std::min(t.y + cell_below, H - 1),
+                  {level(t.r), level(t.g), level(t.b)},
+                  t.bytes,
+                  true};
+        for (size_t j = i + 1; j < runs.size(); j++)
+            if (runs[j].x == t.x && runs[j].y == t.y && runs[j].bytes.size() >= t.bytes.size())
+                b.shown = false;
+        for (int y = b.y0; y <= b.y1; y++)
+            for (int x = b.x0; x <= b.x1; x++)
+                f.masked[y * W + x] = true;
+        f.texts.push_back(b);
+    }
+    return f;
+}
+
+// How a screenshot differs from an expected frame.
+struct Comparison {
+    long outside = 0;                // pixels outside the text boxes that differ
+    long inside = 0;                 // pixels in text boxes in neither colour allowed
+    std::vector<std::string> first;  // the first few of these
+    std::vector<std::string> absent; // shown runs with no pixel in their colour
+    bool ok() const { return outside == 0 && inside == 0 && absent.empty(); }
+};
+
+// Whether a is the colour of a text run whose box holds (x, y).
+bool text_colour(const std::uint8_t* a, const Frame& expected, int x, int y)
+{
+    for (const TextBox& b : expected.texts)
+        if (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1 && same(a, b.rgb))
+            return true;
+    return false;
+}
+
+Comparison compare(const Image& actual, const Frame& expected)
+{
+    Comparison c;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            const std::uint8_t *a = actual.at(x, y), *e = expected.image.at(x, y);
+            if (same(a, e))
+                continue;
+            if (expected.masked[y * W + x] && text_colour(a, expected, x, y))
+                continue;
+            (expected.masked[y * W + x] ? c.inside : c.outside)++;
+            if (c.first.size() < 8)
+                c.first.push_back("(" + std::to_string(x) + ", " + std::to_string(y) +
+                                  "): actual " + rgb_text(a) + ", expected " + rgb_text(e) +
+                                  (expected.masked[y * W + x] ? " (in a text box)" : ""));
+        }
+    for (const TextBox& b : expected.texts) {
+        if (!b.shown)
+            continue;
+        long in_colour = 0;
+        for (int y = b.y0; y <= b.y1; y++)
+            for (int x = b.x0; x <= b.x1; x++)
+                in_colour += same(actual.at(x, y), b.rgb) && !same(actual.at(x, y),
+                                                                    expected.image.at(x, y));
+        if (in_colour == 0)
+            c.absent.push_back("\"" + b.bytes + "\" in " + rgb_text(b.rgb));
+    }
+    return c;
+}
+
+// Pixels that differ outside the text boxes of both frames.
+long differing_pixels(const Frame& a, const Frame& b)
+{
+    long n = 0;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            n += !a.masked[y * W + x] && !b.masked[y * W + x] &&
+                 !same(a.image.at(x, y), b.image.at(x, y));
+    return n;
+}
+
+// The expected frame dimmed, text boxes tinted blue, differing pixels in magenta
+// (outside the boxes) or yellow (in them, in neither colour allowed there).
+Image diff_image(const Image& actual, const Frame& expected)
+{
+    Image d;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            const std::uint8_t *a = actual.at(x, y), *e = expected.image.at(x, y);
+            std::uint8_t* o = &d.rgb[(y * W + x) * 3];
+            const bool masked = expected.masked[y * W + x];
+            const std::uint8_t grey = (std::uint8_t)((e[0] + e[1] + e[2]) / 9);
+            o[0] = o[1] = grey;
+            o[2] = (std::uint8_t)(grey + (masked ? 60 : 0));
+            if (!same(a, e) && !masked)
+                o[0] = 255, o[1] = 0, o[2] = 255;
+            else if (!same(a, e) && !text_colour(a, expected, x, y))
+                o[0] = 255, o[1] = 255, o[2] = 0;
+        }
+    return d;
+}
+
+// ---- The viewer ----
+
+// gamutxy, launched with Mesa's software GL, its output to files in dir.
+struct Viewer : Child {
+    explicit Viewer(const std::string& dir)
+        : Child(-1), started(Clock::now()), out_path(dir + "/stdout.txt"),
+          err_path(dir + "/stderr.txt")
+    {
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        pid = spawn({GAMUTXY_BIN}, out, err, {"LIBGL_ALWAYS_SOFTWARE=1"});
+        close(out);
+        close(err);
+    }
+
+    Clock::time_point started;
+    std::string window; // X window id, decimal
+    const std::string out_path, err_path;
+};
+
+} // namespace
+
+class EndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::filesystem::create_directories(GAMUTXY_E2E_DIR);
+        start_xvfb(std::string(GAMUTXY_E2E_DIR) + "/xvfb.log");
+    }
+    static void TearDownTestSuite()
+    {
+        if (xvfb.pid > 0)
+            stop(xvfb.pid, SIGTERM);
+        xvfb.pid = -1;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(xvfb.error.empty()) << xvfb.error;
+        const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::string(GAMUTXY_E2E_DIR) + "/" + t->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+
+    // Starts the viewer and waits for its window to be mapped.
+    void launch()
+    {
+        viewer = std::make_unique<Viewer>(dir);
+        const Output found = run({"xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                  std::string("^") + title + "$"},
+                                 first_frame_timeout);
+        ASSERT_TRUE(found.ok) << "no window titled \"" << title << "\": " << found.failure
+                              << viewer_report();
+        viewer->window = found.out.substr(0, found.out.find('\n'));
+    }
+
+    std::string viewer_report()
+    {
+        std::string s;
+        if (viewer == nullptr)
+            return s;
+        if (!viewer->running())
+            s += "\nthe viewer ended with " + describe_status(viewer->status);
+        const std::string err = read_file(viewer->err_path);
+        if (err != key_summary)
+            s += "\nits standard error:\n" + err;
+        return s;
+    }
+
+    // Focuses the window and presses the keys (xdotool key names) one after another.
+    ::testing::AssertionResult type(const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> args = {"xdotool", "windowfocus", "--sync", viewer->window,
+                                         "key", "--delay", "50"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        const Output r = run(args);
+        if (!r.ok)
+            return ::testing::AssertionFailure() << r.failure << viewer_report();
+        return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult capture(Image& image)
+    {
+        const Output r = run({"xwd", "-id", viewer->window, "-silent"});
+        if (!r.ok)
+            return ::testing::AssertionFailure() << r.failure << viewer_report();
+        std::string error;
+        if (!parse_xwd(r.out, image, error))
+            return ::testing::AssertionFailure() << error;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Polls screenshots until the window shows the frame of (m, p, s), or the timeout
+    // passes; then writes <step>-actual.ppm, -expected.ppm and -diff.ppm and reports.
+    ::testing::AssertionResult shows(int m, int p, int s, const std::string& step,
+                                     seconds timeout = frame_timeout)
+    {
+        const Frame& expected = expected_frame(m, p, s);
+        const Clock::time_point deadline = Clock::now() + timeout;
+        Image actual;
+        for (;;) {
+            const ::testing::AssertionResult captured = capture(actual);
+            if (!captured)
+                return captured;
+            if (compare(actual, expected).ok())
+                return ::testing::AssertionSuccess();
+            if (!viewer->running() || Clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        const Comparison c = compare(actual, expected);
+        const std::string base = dir + "/" + step;
+        write_ppm(base + "-actual.ppm", actual);
+        write_ppm(base + "-expected.ppm", expected.image);
+        write_ppm(base + "-diff.ppm", diff_image(actual, expected));
+        auto failure = ::testing::AssertionFailure();
+        failure << step << ": the window does not show the frame of " << expected.name
+                << " after " << timeout.count() << " s: " << c.outside
+                << " pixels differ outside the text, " << c.inside << " in text boxes";
+        for (const std::string& line : c.first)
+            failure << "\n  " << line;
+        for (const std::string& run : c.absent)
+            failure << "\n  text not shown: " << run;
+        failure << "\n  images: " << base << "-{actual,expected,diff}.ppm" << viewer_report();
+        return failure;
+    }
+
+    // Polls screenshots for the quiet period; each must be the picture given.
+    ::testing::AssertionResult stays(const Image& picture)
+    {
+        const Clock::time_point end = Clock::now() + quiet_period;
+        Image actual;
+        long frames = 0;
+        while (Clock::now() < end) {
+            const ::testing::AssertionResult captured = capture(actual);
+            if (!captured)
+                return captured;
+            frames++;
+            if (!(actual == picture)) {
+                write_ppm(dir + "/changed-before.ppm", picture);
+                write_ppm(dir + "/changed-after.ppm", actual);
+                return ::testing::AssertionFailure()
+                       << "the picture changed (screenshot " << frames << " of the quiet "
+                       << "period); before and after in " << dir << "/changed-*.ppm";
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    std::string dir;
+    std::unique_ptr<Viewer> viewer;
+};
+
+// The window as it opens: its title, place and size, then the first complete frame,
+// model 5 on the xy diagram as a wireframe. The time it takes is printed, not judged.
+TEST_F(EndToEnd, OpensOneWindowAndDrawsTheFirstFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+
+    const Output all = run({"xdotool", "search", "--onlyvisible", "--name", "^Gamuts"});
+    ASSERT_TRUE(all.ok) << all.failure;
+    EXPECT_EQ(all.out, viewer->window + "\n") << "one window, no other";
+    const Output name = run({"xdotool", "getwindowname", viewer->window});
+    ASSERT_TRUE(name.ok) << name.failure;
+    EXPECT_EQ(name.out, std::string(title) + "\n");
+
+    const Output geometry = run({"xdotool", "getwindowgeometry", "--shell", viewer->window});
+    ASSERT_TRUE(geometry.ok) << geometry.failure;
+    std::map<std::string, std::string> g;
+    std::istringstream lines(geometry.out);
+    for (std::string line; std::getline(lines, line);)
+        g[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+    EXPECT_EQ(g["WIDTH"], "800");
+    EXPECT_EQ(g["HEIGHT"], "600");
+    EXPECT_EQ(g["X"], "100"); // no window manager moves it
+    EXPECT_EQ(g["Y"], "100");
+
+    ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout));
+    const auto ms =
+        std::chrono::duration_cast<milliseconds>(Clock::now() - viewer->started).count();
+    std::printf("launch to first complete frame: %lld ms\n", (long long)ms);
+    RecordProperty("first_frame_ms", (int)ms);
+}
+
+// All twenty states, reached from the first frame one key at a time as a person would:
+// each key changes one thing, so every frame differs from the one before.
+TEST_F(EndToEnd, EveryStateMatchesSoftgl)
+{
+    const struct {
+        const char* key;
+        int model, plane, surface;
+    } walk[] = {
+        {"4", 4, 0, 0}, {"3", 3, 0, 0}, {"2", 2, 0, 0}, {"1", 1, 0, 0}, {"S", 1, 0, 1},
+        {"2", 2, 0, 1}, {"3", 3, 0, 1}, {"4", 4, 0, 1}, {"5", 5, 0, 1}, {"Z", 5, 1, 1},
+        {"4", 4, 1, 1}, {"3", 3, 1, 1}, {"2", 2, 1, 1}, {"1", 1, 1, 1}, {"W", 1, 1, 0},
+        {"2", 2, 1, 0}, {"3", 3, 1, 0}, {"4", 4, 1, 0}, {"5", 5, 1, 0}, {"X", 5, 0, 0},
+    };
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout));
+    int m = 5, p = 0, s = 0, step = 0, failed = 0;
+    for (const auto& c : walk) {
+        const std::string name = "step" + std::to_string(++step) + "-" + c.key;
+        SCOPED_TRACE(name + " to " + state_name(c.model, c.plane, c.surface));
+        ASSERT_GT(differing_pixels(expected_frame(m, p, s),
+                                   expected_frame(c.model, c.plane, c.surface)),
+                  0)
+            << "this step would not show whether the key was taken";
+        ASSERT_TRUE(type({c.key}));
+        const ::testing::AssertionResult shown = shows(c.model, c.plane, c.surface, name);
+        EXPECT_TRUE(shown);
+        if (!shown && ++failed == 3)
+            FAIL() << "three states differ; the walk stops here";
+        m = c.model, p = c.plane, s = c.surface;
+    }
+}
+
+// The letter keys also work in lower case; x and z redraw the axes and their letters.
+TEST_F(EndToEnd, LetterKeysWorkInLowerCase)
+{
+    const struct {
+        const char* key;
+        int model, plane, surface;
+    } keys[] = {
+        {"z", 5, 1, 0}, {"x", 5, 0, 0}, {"s", 5, 0, 1}, {"w", 5, 0, 0},
+    };
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout));
+    for (const auto& c : keys) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(type({c.key}));
+        ASSERT_TRUE(shows(c.model, c.plane, c.surface, std::string("key-") + c.key));
+    }
+}
+
+// Between frames the viewer draws only when a key changes the state. To see that, part
+// of the window is spoilt: another window is put over it and taken away again, which
+// leaves its pixels there. The exposure, and keys that change nothing (the current
+// model, wireframe and xy again; keys with no meaning), must leave them; a key that
+// changes the state brings the whole frame back.
+TEST_F(EndToEnd, ExposureAndKeysThatChangeNothingDrawNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout));
+    const Frame& first = expected_frame(5, 0, 0);
+
+    // xlogo over the middle of the solid (window pixels 200..399 x 150..299).
+    const int logo_out = open((dir + "/xlogo.txt").c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Child logo(spawn({"xlogo", "-geometry", "200x150+300+250"}, logo_out, logo_out));
+    close(logo_out);
+    const Output found =
+        run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^xlogo$"});
+    Image spoilt;
+    bool covered = false;
+    const Clock::time_point deadline = Clock::now() + frame_timeout;
+    while (found.ok && !covered && Clock::now() < deadline) {
+        ASSERT_TRUE(capture(spoilt));
+        covered = compare(spoilt, first).outside > 0;
+    }
+    const Output unmapped = run({"xdotool", "windowunmap", "--sync",
+                                 found.out.substr(0, found.out.find('\n'))});
+    stop(logo.pid, SIGTERM);
+    logo.ended = true;
+    ASSERT_TRUE(found.ok) << found.failure;
+    ASSERT_TRUE(covered) << "xlogo never showed over the window";
+    ASSERT_TRUE(unmapped.ok) << unmapped.failure;
+    ASSERT_TRUE(capture(spoilt));
+    ASSERT_GT(compare(spoilt, first).outside, 0) << "the exposed part was drawn again";
+
+    ASSERT_TRUE(type({"W", "X", "5", "w", "x", "6", "0", "a", "space", "Return", "F1"}));
+    EXPECT_TRUE(stays(spoilt)) << "after the exposure and keys that change nothing";
+    ASSERT_TRUE(type({"4"}));
+    EXPECT_TRUE(shows(4, 0, 0, "after-4"));
+}
+
+// ESC, Q and q end the viewer with status 0, each in a fresh process; its standard
+// error then holds the key summary and nothing else, and nothing went to standard output.
+TEST_F(EndToEnd, ExitKeysEndWithStatusZero)
+{
+    for (const char* key : {"Escape", "Q", "q"}) {
+        SCOPED_TRACE(key);
+        ASSERT_NO_FATAL_FAILURE(launch());
+        ASSERT_TRUE(shows(5, 0, 0, std::string("first-frame-") + key, first_frame_timeout));
+        ASSERT_TRUE(type({key}));
+        ASSERT_TRUE(viewer->wait_exit(frame_timeout)) << "still running";
+        EXPECT_TRUE(WIFEXITED(viewer->status) && WEXITSTATUS(viewer->status) == 0)
+            << describe_status(viewer->status);
+        const std::string err = read_file(viewer->err_path);
+        EXPECT_EQ(err.size(), 185u);
+        EXPECT_EQ(err, key_summary);
+        EXPECT_EQ(read_file(viewer->out_path), "");
+        viewer.reset();
+    }
+}
