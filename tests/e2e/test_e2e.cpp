@@ -2,10 +2,11 @@
 //
 // Each test starts the viewer, finds its window by the title, types keys into it with
 // xdotool as a person would, captures it with xwd and compares the picture pixel for
-// pixel with softgl's rendering of the same state. softgl does not draw text, so the
+// pixel with softgl's rendering of the same state. Where softgl draws no text, the
 // boxes of the text runs follow a weaker rule: there each pixel is either the frame's
 // own or the colour of a run drawn over it, and every run that is not drawn over again
-// shows at least one pixel of its colour.
+// shows at least one pixel of its colour. Where softgl draws the text too, the whole
+// window must be equal.
 //
 // Needs Xvfb, xdotool, xwd and xlogo on the PATH (Debian: xvfb, xdotool, x11-apps). One
 // Xvfb serves all the tests of a process; it picks a free display itself. On a mismatch
@@ -122,6 +123,8 @@ bool wait_until(pid_t pid, Clock::time_point deadline, int& status)
 // Asks a child to end, and kills it if it has not within a few seconds.
 void stop(pid_t pid, int signal)
 {
+    if (pid <= 0)
+        return;
     int status;
     kill(pid, signal);
     if (!wait_until(pid, Clock::now() + seconds(5), status)) {
@@ -143,13 +146,15 @@ struct Child {
     // Whether the process is still there; once it ended, its wait status is kept.
     bool running()
     {
+        if (pid <= 0)
+            return false;
         if (!ended)
             ended = wait_until(pid, Clock::now(), status);
         return !ended;
     }
     bool wait_exit(seconds timeout)
     {
-        if (!ended)
+        if (pid > 0 && !ended)
             ended = wait_until(pid, Clock::now() + timeout, status);
         return ended;
     }
@@ -193,6 +198,12 @@ Output run(const std::vector<std::string>& args, seconds timeout = seconds(10))
     const pid_t pid = spawn(args, out[1], err[1]);
     close(out[1]);
     close(err[1]);
+    if (pid < 0) {
+        close(out[0]);
+        close(err[0]);
+        r.failure = "fork: " + std::string(strerror(errno));
+        return r;
+    }
     const Clock::time_point deadline = Clock::now() + timeout;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* text[2] = {&r.out, &r.err};
@@ -413,9 +424,9 @@ bool parse_xwd(const std::string& d, Image& image, std::string& error)
 // ---- Expected frames ----
 
 // Where a run of 9 x 15 text can put pixels, relative to its raster position (the
-// pixel of the baseline where the first glyph starts): each glyph is 9 columns wide,
-// the cell reaches 11 rows above the baseline row and 3 below it (the descenders of
-// p and y). Screenshots put every text pixel inside these boxes.
+// pixel of the baseline where the first glyph starts): each glyph's cell is 9 columns
+// wide and 15 rows high, from 11 rows above the baseline row to 3 below it. On the
+// screen the viewer's strings reach 10 rows up ([ and ]) and 3 down (p and y).
 constexpr int glyph_advance = 9, cell_above = 11, cell_below = 3;
 
 struct TextBox {
@@ -445,7 +456,7 @@ std::string state_name(int m, int p, int s)
 
 // softgl's frame of a state, drawn in a new window, and the boxes of the text runs of
 // that frame (the runs placed after its last clear; the first frame also shows the
-// notice before it).
+// notice before it), unless softgl drew their text.
 const Frame& expected_frame(int m, int p, int s)
 {
     static std::map<std::tuple<int, int, int>, Frame> frames;
@@ -485,6 +496,15 @@ const Frame& expected_frame(int m, int p, int s)
                 f.masked[y * W + x] = true;
         f.texts.push_back(b);
     }
+    // A softgl that draws the text itself is held to every pixel.
+    for (const TextBox& b : f.texts)
+        for (int y = b.y0; y <= b.y1; y++)
+            for (int x = b.x0; x <= b.x1; x++)
+                if (same(f.image.at(x, y), b.rgb)) {
+                    f.texts.clear();
+                    f.masked.assign(W * H, false);
+                    return f;
+                }
     return f;
 }
 
@@ -528,8 +548,7 @@ Comparison compare(const Image& actual, const Frame& expected)
         long in_colour = 0;
         for (int y = b.y0; y <= b.y1; y++)
             for (int x = b.x0; x <= b.x1; x++)
-                in_colour += same(actual.at(x, y), b.rgb) && !same(actual.at(x, y),
-                                                                    expected.image.at(x, y));
+                in_colour += same(actual.at(x, y), b.rgb);
         if (in_colour == 0)
             c.absent.push_back("\"" + b.bytes + "\" in " + rgb_text(b.rgb));
     }
@@ -587,6 +606,42 @@ struct Viewer : Child {
     std::string window; // X window id, decimal
     const std::string out_path, err_path;
 };
+
+// The letters at the ends of the axes, drawn in the axis colour (level 1 of 255): x and
+// y on the xy diagram, X, Y and Z on the triangle. Each box holds strokes of its letter
+// and nothing else in either diagram; X is taller than x by a row at top and bottom.
+struct Letter {
+    const char* name;
+    int x0, y0, x1, y1; // inclusive
+    bool xy, triangle;  // where it is drawn
+};
+// clang-format off
+const Letter letters[] = {
+    // name            x0   y0   x1   y1   xy     triangle
+    { "x or X",        743, 557, 749, 563, true,  true  }, // right of (740, 560)
+    { "X's top row",   743, 556, 749, 556, false, true  },
+    { "X's last row",  743, 564, 749, 564, false, true  },
+    { "y",             237,  48, 243,  56, true,  false }, // above (240, 60)
+    { "Y",             487, 115, 493, 123, false, true  }, // above (490, 127)
+    { "Z",             231, 556, 237, 564, false, true  }, // left of (240, 560)
+};
+// clang-format on
+
+std::string letters_shown(const Image& shot, int plane)
+{
+    std::string problems;
+    const std::uint8_t axis[3] = {1, 1, 1};
+    for (const Letter& l : letters) {
+        long n = 0;
+        for (int y = l.y0; y <= l.y1; y++)
+            for (int x = l.x0; x <= l.x1; x++)
+                n += same(shot.at(x, y), axis);
+        const bool drawn = plane == 0 ? l.xy : l.triangle;
+        if ((n > 0) != drawn)
+            problems += std::string(" ") + l.name + (drawn ? " missing;" : " drawn;");
+    }
+    return problems;
+}
 
 } // namespace
 
@@ -785,7 +840,7 @@ TEST_F(EndToEnd, EveryStateMatchesSoftgl)
     }
 }
 
-// The letter keys also work in lower case; x and z redraw the axes and their letters.
+// The letter keys also work in lower case; z and x switch the axes and their letters.
 TEST_F(EndToEnd, LetterKeysWorkInLowerCase)
 {
     const struct {
@@ -800,6 +855,9 @@ TEST_F(EndToEnd, LetterKeysWorkInLowerCase)
         SCOPED_TRACE(c.key);
         ASSERT_TRUE(type({c.key}));
         ASSERT_TRUE(shows(c.model, c.plane, c.surface, std::string("key-") + c.key));
+        Image shot;
+        ASSERT_TRUE(capture(shot));
+        EXPECT_EQ(letters_shown(shot, c.plane), "");
     }
 }
 
