@@ -295,8 +295,11 @@ void start_xvfb(const std::string& log_path)
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // -noreset: without it the server resets whenever its last client leaves, and a
+    // client that connects during the reset (the viewer, between two of the test's
+    // short-lived xdotool calls) is refused.
     xvfb.pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                      "1280x1024x24", "-nolisten", "tcp"},
+                      "1280x1024x24", "-nolisten", "tcp", "-noreset"},
                      log, log);
     close(fds[1]);
     close(log);
@@ -669,14 +672,22 @@ protected:
     }
 
     // Starts the viewer and waits for its window to be mapped.
+    // The search is polled here rather than with xdotool's --sync, which sleeps half a
+    // second between tries and would hide the time the viewer takes to start.
     void launch()
     {
         viewer = std::make_unique<Viewer>(dir);
-        const Output found = run({"xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                  std::string("^") + title + "$"},
-                                 first_frame_timeout);
-        ASSERT_TRUE(found.ok) << "no window titled \"" << title << "\": " << found.failure
-                              << viewer_report();
+        const Clock::time_point deadline = Clock::now() + first_frame_timeout;
+        Output found;
+        do {
+            found = run({"xdotool", "search", "--onlyvisible", "--name",
+                         std::string("^") + title + "$"});
+            if (found.ok && !found.out.empty())
+                break;
+            std::this_thread::sleep_for(milliseconds(5));
+        } while (viewer->running() && Clock::now() < deadline);
+        ASSERT_TRUE(found.ok && !found.out.empty())
+            << "no window titled \"" << title << "\": " << found.failure << viewer_report();
         viewer->window = found.out.substr(0, found.out.find('\n'));
     }
 
@@ -782,6 +793,11 @@ protected:
 TEST_F(EndToEnd, OpensOneWindowAndDrawsTheFirstFrame)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout));
+    const auto ms =
+        std::chrono::duration_cast<milliseconds>(Clock::now() - viewer->started).count();
+    std::printf("launch to first complete frame: %lld ms\n", (long long)ms);
+    RecordProperty("first_frame_ms", (int)ms);
 
     const Output all = run({"xdotool", "search", "--onlyvisible", "--name", "^Gamuts"});
     ASSERT_TRUE(all.ok) << all.failure;
@@ -800,12 +816,6 @@ TEST_F(EndToEnd, OpensOneWindowAndDrawsTheFirstFrame)
     EXPECT_EQ(g["HEIGHT"], "600");
     EXPECT_EQ(g["X"], "100"); // no window manager moves it
     EXPECT_EQ(g["Y"], "100");
-
-    ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout));
-    const auto ms =
-        std::chrono::duration_cast<milliseconds>(Clock::now() - viewer->started).count();
-    std::printf("launch to first complete frame: %lld ms\n", (long long)ms);
-    RecordProperty("first_frame_ms", (int)ms);
 }
 
 // All twenty states, reached from the first frame one key at a time as a person would:
