@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config freeglut3-dev libgl-dev libgtest-dev libbenchmark-dev
-          libpng-dev libfreetype-dev xfonts-base)
+          libpng-dev libfreetype-dev libx11-dev xfonts-base)
 if [ "${1:-}" = test ]; then
     packages+=(xvfb x11-apps xdotool valgrind)
 fi
