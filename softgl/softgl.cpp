@@ -3,13 +3,16 @@
 // Vertices go through the current matrix (the identity times any glOrtho calls; the
 // viewer never selects a matrix mode) and the viewport to window coordinates with
 // the origin at the bottom-left, as in GL; a one-pixel point covers the pixel whose
-// square holds its window coordinates.
+// square holds its window coordinates. Bitmap text is drawn from the generated table
+// of the 9 x 15 font (softgl/font9x15.h).
 #include "softgl/softgl.h"
 
 #include <GL/glut.h>
 
 #include <cmath>
 #include <cstring>
+
+#include "softgl/font9x15.h"
 
 namespace softgl {
 
@@ -25,6 +28,8 @@ static double ax, bx, ay, by;         // current matrix: x' = ax x + bx, y' = ay
 static int vx, vy, vw, vh;            // viewport
 static bool in_points;                // inside glBegin(GL_POINTS)
 static int raster_x, raster_y;        // raster position in window pixels from the top-left
+static bool raster_valid;             // false when the position fell outside the clip volume
+static float raster_colour[4];        // the current colour when the position was set
 
 // GLUT state.
 static Callback display_cb, idle_cb;
@@ -57,6 +62,34 @@ static bool window_pixel(int x, int y, int& col, int& row)
     return col >= 0 && col < width && row >= 0 && row < height;
 }
 
+// Whether a vertex lies in the clip volume (x and y of its clip coordinates in
+// [-1, 1]); a raster position outside it is invalid, and text from it draws nothing.
+static bool in_clip_volume(int x, int y)
+{
+    const double cx = ax * x + bx, cy = ay * y + by;
+    return cx >= -1 && cx <= 1 && cy >= -1 && cy <= 1;
+}
+
+// The cell of byte c placed as glBitmap places a glyph whose origin is on the
+// baseline: the raster pixel takes the cell's lowest row above the baseline, the
+// descenders go below it. Only set bits write (in the raster colour); pixels off the
+// window are dropped.
+static void draw_glyph(int c)
+{
+    const std::uint8_t rgb[3] = {level(raster_colour[0]), level(raster_colour[1]),
+                                 level(raster_colour[2])};
+    const int top = raster_y - (glyph_ascent - 1);
+    for (int r = 0; r < glyph_height; r++) {
+        const int row = top + r;
+        for (int i = 0; i < glyph_width; i++) {
+            const int col = raster_x + i;
+            const bool set = (glyph_rows[c][r] >> (glyph_width - 1 - i)) & 1;
+            if (set && col >= 0 && col < width && row >= 0 && row < height)
+                std::memcpy(frame[row][col], rgb, 3);
+        }
+    }
+}
+
 void reset()
 {
     std::memset(frame, 0, sizeof frame);
@@ -72,6 +105,8 @@ void reset()
     vh = height;
     in_points = false;
     raster_x = raster_y = 0;
+    raster_valid = true;
+    raster_colour[0] = raster_colour[1] = raster_colour[2] = raster_colour[3] = 1;
     display_cb = idle_cb = nullptr;
     reshape_cb = nullptr;
     keyboard_cb = nullptr;
@@ -219,6 +254,8 @@ void glRasterPos2i(GLint x, GLint y)
 {
     enter(Fn::RasterPos2i, x, y);
     window_pixel(x, y, raster_x, raster_y);
+    raster_valid = in_clip_volume(x, y);
+    std::memcpy(raster_colour, colour, sizeof colour);
     runs.push_back(Text{raster_x, raster_y, colour[0], colour[1], colour[2], ""});
 }
 
@@ -277,10 +314,17 @@ void glutMainLoop()
     }
 }
 
+// GLUT takes the bytes 1..255 only: any other value draws nothing and leaves the
+// raster position where it is. From an invalid position nothing is drawn; it stays
+// invalid until the next glRasterPos, so where it moves to does not matter.
 void glutBitmapCharacter(void*, int character)
 {
     enter(Fn::BitmapCharacter, character);
+    if (character < 1 || character > 255)
+        return;
     if (!runs.empty())
         runs.back().bytes.push_back((char)character);
-    raster_x += 9;
+    if (raster_valid)
+        draw_glyph(character);
+    raster_x += glyph_width;
 }

@@ -1,0 +1,131 @@
+// The command line of gamutxy-render and the names of its files.
+#include <cstring>
+
+#include "render/render.h"
+
+const char* const render_usage =
+    "usage: gamutxy-render [--model 1..5] [--diagram xy|triangle] [--wireframe|--surface]\n"
+    "                      -o FILE\n"
+    "       gamutxy-render --all DIR\n"
+    "\n"
+    "Writes the picture that the gamutxy window shows for one view as an 800 x 600\n"
+    "8-bit RGB PNG, with no X server: the window as it starts (model 5, xy, wireframe),\n"
+    "then the keys that select the view.\n"
+    "\n"
+    "  --model N       1 sRGB, 2 P3-D65, 3 Adobe RGB, 4 Rec. 2020, 5 the optimal colour\n"
+    "                  solid under D65 (default 5)\n"
+    "  --diagram D     xy: the xy chromaticity diagram (default);\n"
+    "                  triangle: the X+Y+Z=const triangle\n"
+    "  --wireframe     a grid of curves on the solid (default)\n"
+    "  --surface       the solid filled\n"
+    "  -o FILE         the PNG file; - writes standard output\n"
+    "  --all DIR       all 20 views into DIR (made if missing), named like\n"
+    "                  model3-adobe-rgb-triangle-surface.png\n"
+    "  -h, --help      this text\n"
+    "\n"
+    "Exit status: 0 when written, 2 for a wrong command line or an output that cannot\n"
+    "be written (then no file is left behind).\n";
+
+// The option's value, the next argument; false with a message if there is none.
+static bool value_of(int argc, const char* const* argv, int& i, std::string& value,
+                     std::string& error)
+{
+    const std::string name = argv[i];
+    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = name + " needs a value";
+        return false;
+    }
+    value = argv[++i];
+    return true;
+}
+
+static bool parse_model(const std::string& value, int& model, std::string& error)
+{
+    if (value.size() != 1 || value[0] < '1' || value[0] > '5') {
+        error = "--model must be 1 to 5, not '" + value + "'";
+        return false;
+    }
+    model = value[0] - '0';
+    return true;
+}
+
+static bool parse_diagram(const std::string& value, int& plane, std::string& error)
+{
+    if (value != "xy" && value != "triangle") {
+        error = "--diagram must be xy or triangle, not '" + value + "'";
+        return false;
+    }
+    plane = value == "triangle" ? 1 : 0;
+    return true;
+}
+
+// Reads one argument (with its value, if it takes one) at argv[i].
+static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& o,
+                      bool& view_given, std::string& error)
+{
+    const std::string arg = argv[i];
+    std::string value;
+    if (arg == "--model" || arg == "--diagram")
+        view_given = true;
+    if (arg == "--model")
+        return value_of(argc, argv, i, value, error) && parse_model(value, o.view.model, error);
+    if (arg == "--diagram")
+        return value_of(argc, argv, i, value, error) &&
+               parse_diagram(value, o.view.plane, error);
+    if (arg == "--wireframe" || arg == "--surface") {
+        o.view.surface = arg == "--surface" ? 1 : 0;
+        view_given = true;
+        return true;
+    }
+    if (arg == "-o")
+        return value_of(argc, argv, i, o.output, error);
+    if (arg == "--all")
+        return value_of(argc, argv, i, o.all_dir, error);
+    if (arg.size() > 1 && arg[0] == '-')
+        error = "unknown option '" + arg + "' (see --help)";
+    else
+        error = "unexpected argument '" + arg + "' (see --help)";
+    return false;
+}
+
+bool parse_options(int argc, const char* const* argv, RenderOptions& options,
+                   std::string& error)
+{
+    RenderOptions o;
+    bool view_given = false;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            options = RenderOptions{};
+            options.help = true;
+            return true;
+        }
+        if (!parse_one(argc, argv, i, o, view_given, error))
+            return false;
+    }
+    if (!o.all_dir.empty() && !o.output.empty())
+        error = "-o and --all do not go together";
+    else if (!o.all_dir.empty() && view_given)
+        error = "--all writes every view: leave out --model, --diagram, --wireframe and "
+                "--surface";
+    else if (o.all_dir.empty() && o.output.empty())
+        error = "no output: give -o FILE (- for standard output) or --all DIR";
+    else {
+        options = o;
+        return true;
+    }
+    return false;
+}
+
+View view_at(int index)
+{
+    return View{1 + index / 4, (index / 2) % 2, index % 2};
+}
+
+std::string view_file_name(const View& view)
+{
+    static const char* const models[5] = {"srgb", "p3-d65", "adobe-rgb", "rec2020",
+                                          "optimal"};
+    return "model" + std::to_string(view.model) + "-" + models[view.model - 1] +
+           (view.plane == 1 ? "-triangle" : "-xy") +
+           (view.surface == 1 ? "-surface" : "-wireframe") + ".png";
+}

@@ -1,0 +1,79 @@
+// The viewer's start-up and redraws in softgl, and the tool around them.
+#include <GL/glut.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "app/shell.h"
+#include "app/state.h"
+#include "render/render.h"
+#include "scene/scene.h"
+#include "softgl/softgl.h"
+
+// main's sequence without the window: softgl's main loop gives the reshape, then the
+// one frame that idle asks for, which is the first frame of the window.
+void open_viewer()
+{
+    prepare();
+    softgl::reset();
+    softgl::set_logging(false);
+    init();
+    glutDisplayFunc(display);
+    glutReshapeFunc(resize);
+    glutKeyboardFunc(keyboard);
+    glutIdleFunc(idle);
+    glutMainLoop();
+}
+
+// What the keys' redraw comes to: the settings changed, go set, one display. Each frame
+// is drawn whole from the settings, so the keys' order and count do not show.
+void draw_view(const View& view)
+{
+    model = view.model;
+    plane = view.plane;
+    surface = view.surface;
+    go = 1;
+    display();
+}
+
+static int fail(const std::string& message)
+{
+    std::fprintf(stderr, "gamutxy-render: %s\n", message.c_str());
+    return 2;
+}
+
+// Every view into the folder, the optimal loci computed once for all of them.
+static int write_all(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec)
+        return fail("cannot make the folder " + dir + ": " + ec.message());
+    open_viewer();
+    for (int i = 0; i < view_count; i++) {
+        const View view = view_at(i);
+        std::string error;
+        draw_view(view);
+        if (!write_png((std::filesystem::path(dir) / view_file_name(view)).string(), error))
+            return fail(error);
+    }
+    return 0;
+}
+
+int render_main(int argc, const char* const* argv)
+{
+    RenderOptions options;
+    std::string error;
+    if (!parse_options(argc, argv, options, error))
+        return fail(error);
+    if (options.help) {
+        std::fputs(render_usage, stdout);
+        return 0;
+    }
+    if (!options.all_dir.empty())
+        return write_all(options.all_dir);
+    open_viewer();
+    draw_view(options.view);
+    return write_png(options.output, error) ? 0 : fail(error);
+}

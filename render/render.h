@@ -1,0 +1,61 @@
+// gamutxy-render: the viewer's frames drawn by softgl and written as PNG files, with no
+// X server and no GL.
+//
+//     gamutxy-render --model 3 --diagram triangle --surface -o adobe.png
+//     gamutxy-render --all frames/
+//
+// The picture is the one the window shows once keys have brought it to the view: the
+// tool opens the viewer as it starts (model 5, xy, wireframe; that first frame computes
+// the optimal loci), then draws the requested view as a key's redraw would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One state of the viewer's three keyed settings.
+struct View {
+    int model;   // 1..5, as the keys 1..5
+    int plane;   // 0: xy diagram (X), 1: X+Y+Z=const triangle (Z)
+    int surface; // 0: wireframe (W), 1: surface (S)
+};
+
+constexpr int view_count = 20; // 5 models x 2 diagrams x 2 drawing modes
+
+// The command line, once read.
+struct RenderOptions {
+    View view = {5, 0, 0}; // the viewer's start-up state
+    std::string output;    // -o: a file name, or "-" for standard output
+    std::string all_dir;   // --all: the folder that receives every view
+    bool help = false;
+};
+
+// The --help text.
+extern const char* const render_usage;
+
+// Reads argv[1..argc-1]. False, with a one-line message naming the problem, for an
+// unknown option, a missing or wrong value, or no output given.
+bool parse_options(int argc, const char* const* argv, RenderOptions& options,
+                   std::string& error);
+
+// Every view in --all's order: model 1..5, then xy before triangle, wireframe first.
+View view_at(int index);
+
+// The name --all gives a view's file, e.g. "model3-adobe-rgb-triangle-surface.png".
+std::string view_file_name(const View& view);
+
+// The viewer's start-up in softgl: the data preparation, the GL set-up, the reshape
+// to 800 x 600 and the first frame, which computes the optimal loci. The call log is
+// off, since a frame is millions of points that nobody reads.
+void open_viewer();
+
+// The frame the window shows once keys have set this view, drawn as their redraw
+// draws it; needs open_viewer first.
+void draw_view(const View& view);
+
+// softgl's image as an 8-bit RGB PNG. "-" writes standard output; a file is written
+// under a temporary name in its own folder and renamed, so a failure leaves nothing.
+// False with a one-line message if it cannot be written.
+bool write_png(const std::string& path, std::string& error);
+
+// The whole tool: returns the exit status, 0, or 2 after a one-line error on stderr.
+int render_main(int argc, const char* const* argv);

@@ -1,0 +1,267 @@
+// gamutxy-render's parts, called in this process: the command line, the file names,
+// the frames, the PNG files, and each way the tool fails.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include "app/shell.h"
+#include "render/render.h"
+#include "softgl/softgl.h"
+#include "tests/render/png_read.h"
+#include "tests/render/temp_dir.h"
+#include "tests/support/testing.h"
+
+namespace {
+
+constexpr int W = softgl::width, H = softgl::height;
+
+using Image = std::vector<std::uint8_t>;
+
+Image snapshot()
+{
+    return Image(softgl::image(), softgl::image() + 3 * W * H);
+}
+
+bool same_view(const View& a, const View& b)
+{
+    return a.model == b.model && a.plane == b.plane && a.surface == b.surface;
+}
+
+// Replaces every "{dir}" in s by the folder.
+std::string in_dir(std::string s, const std::string& dir)
+{
+    for (std::size_t at; (at = s.find("{dir}")) != std::string::npos;)
+        s.replace(at, 5, dir);
+    return s;
+}
+
+struct Outcome {
+    int status;
+    std::string err;
+};
+
+// render_main as the program runs it: from the globals' load values, argv[0] first.
+Outcome run_tool(const std::vector<std::string>& args)
+{
+    restore_globals();
+    std::vector<const char*> argv = {"gamutxy-render"};
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    testing::internal::CaptureStderr();
+    const int status = render_main((int)argv.size(), argv.data());
+    return Outcome{status, testing::internal::GetCapturedStderr()};
+}
+
+// A decoded PNG file must be 800 x 600, 8-bit RGB, not interlaced.
+void expect_frame_file(const std::string& path, const Image& expected)
+{
+    PngFile png;
+    std::string error;
+    ASSERT_TRUE(read_png(path, png, error)) << path << ": " << error;
+    EXPECT_EQ(png.width, W);
+    EXPECT_EQ(png.height, H);
+    EXPECT_EQ(png.bit_depth, 8);
+    EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(png.interlace, PNG_INTERLACE_NONE);
+    EXPECT_TRUE(png.pixels == expected) << path << " differs from the frame";
+}
+
+TEST(RenderOptions, ReadsEachFormOfTheCommandLine)
+{
+    const struct {
+        std::vector<const char*> args;
+        View view;
+        const char* output;
+        const char* all_dir;
+        bool help;
+    } cases[] = {
+        {{"-o", "x.png"}, {5, 0, 0}, "x.png", "", false},
+        {{"--model", "3", "--diagram", "triangle", "--surface", "-o", "a.png"}, {3, 1, 1},
+         "a.png", "", false},
+        {{"-o", "-", "--diagram", "xy", "--model", "1"}, {1, 0, 0}, "-", "", false},
+        {{"--surface", "--wireframe", "--model", "4", "-o", "b"}, {4, 0, 0}, "b", "", false},
+        {{"--model", "2", "--model", "5", "-o", "a", "-o", "c"}, {5, 0, 0}, "c", "", false},
+        {{"--all", "views"}, {5, 0, 0}, "", "views", false},
+        {{"--help"}, {5, 0, 0}, "", "", true},
+        {{"--model", "2", "-h"}, {5, 0, 0}, "", "", true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); i++) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        std::vector<const char*> argv = {"gamutxy-render"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        RenderOptions o;
+        std::string error;
+        ASSERT_TRUE(parse_options((int)argv.size(), argv.data(), o, error)) << error;
+        EXPECT_TRUE(same_view(o.view, c.view))
+            << o.view.model << " " << o.view.plane << " " << o.view.surface;
+        EXPECT_EQ(o.output, c.output);
+        EXPECT_EQ(o.all_dir, c.all_dir);
+        EXPECT_EQ(o.help, c.help);
+    }
+}
+
+TEST(RenderOptions, ViewsAndTheirFileNames)
+{
+    const struct {
+        View view;
+        const char* name;
+    } cases[] = {
+        {{1, 0, 0}, "model1-srgb-xy-wireframe.png"},
+        {{2, 1, 0}, "model2-p3-d65-triangle-wireframe.png"},
+        {{3, 1, 1}, "model3-adobe-rgb-triangle-surface.png"},
+        {{4, 0, 1}, "model4-rec2020-xy-surface.png"},
+        {{5, 1, 1}, "model5-optimal-triangle-surface.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(view_file_name(c.view), c.name);
+    }
+    // view_at gives every combination once, so the 20 names differ.
+    std::set<std::string> names;
+    for (int i = 0; i < view_count; i++) {
+        const View v = view_at(i);
+        EXPECT_TRUE(v.model >= 1 && v.model <= 5 && (v.plane | v.surface) <= 1) << i;
+        names.insert(view_file_name(v));
+    }
+    EXPECT_EQ(names.size(), (std::size_t)view_count);
+}
+
+class RenderTool : public Gamutxy {};
+
+// Each wrong command line and each output that cannot be written: one line naming the
+// problem, status 2, and nothing left in the folder.
+TEST_F(RenderTool, EachFailureGivesOneLineAndStatusTwoAndLeavesNoFile)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--model", "6", "-o", "{dir}/a.png"}, "--model must be 1 to 5, not '6'"},
+        {{"--model", "0", "-o", "{dir}/a.png"}, "--model must be 1 to 5, not '0'"},
+        {{"--model", "3x", "-o", "{dir}/a.png"}, "--model must be 1 to 5, not '3x'"},
+        {{"-o", "{dir}/a.png", "--model"}, "--model needs a value"},
+        {{"--diagram", "yz", "-o", "{dir}/a.png"}, "--diagram must be xy or triangle, not 'yz'"},
+        {{"--colour", "-o", "{dir}/a.png"}, "unknown option '--colour' (see --help)"},
+        {{"-o", "{dir}/a.png", "b.png"}, "unexpected argument 'b.png' (see --help)"},
+        {{"--model", "3", "--surface"},
+         "no output: give -o FILE (- for standard output) or --all DIR"},
+        {{"-o"}, "-o needs a value"},
+        {{"-o", ""}, "-o needs a value"},
+        {{"-o", "{dir}/a.png", "--all", "{dir}"}, "-o and --all do not go together"},
+        {{"--all", "{dir}", "--surface"},
+         "--all writes every view: leave out --model, --diagram, --wireframe and --surface"},
+        {{"-o", "{dir}/no/a.png"}, "cannot write {dir}/no/a.png: No such file or directory"},
+        {{"-o", "{dir}"}, "cannot write {dir}: Is a directory"},
+        {{"-o", "{dir}/"}, "cannot write {dir}/: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args;
+        for (const std::string& a : c.args)
+            args.push_back(in_dir(a, dir.path()));
+        SCOPED_TRACE(in_dir(c.message, dir.path()));
+        const Outcome r = run_tool(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "gamutxy-render: " + in_dir(c.message, dir.path()) + "\n");
+        EXPECT_EQ(dir.files(), std::vector<std::string>{});
+    }
+}
+
+// A write cut short by the file size limit (as a full disk would cut it): the
+// temporary file goes too, and the message gives the system's reason.
+TEST_F(RenderTool, AWriteThatFailsPartWayLeavesNoFile)
+{
+    TempDir dir;
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096; // a frame's PNG is tens of kilobytes
+    void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Outcome r = run_tool({"-o", dir / "a.png"});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, handler);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "gamutxy-render: cannot write " + (dir / "a.png") + ": File too large\n");
+    EXPECT_EQ(dir.files(), std::vector<std::string>{});
+}
+
+// The picture after the keys 3, Z and S, each one frame of the redraw cycle, is the
+// one draw_view gives for that view, whatever was drawn before it.
+TEST_F(RenderTool, DrawViewGivesTheFrameOfTheKeys)
+{
+    softgl::set_logging(false);
+    open_viewer();
+    const Image start = snapshot();
+    for (char key : {'3', 'Z', 'S'}) {
+        keyboard((unsigned char)key, 0, 0);
+        ASSERT_TRUE(softgl::loop_once());
+    }
+    const Image keys = snapshot();
+    EXPECT_NE(keys, start);
+    draw_view({5, 0, 0});
+    EXPECT_EQ(snapshot(), start);
+    draw_view({3, 1, 1});
+    EXPECT_EQ(snapshot(), keys);
+}
+
+// The file, read back with libpng, holds exactly softgl's image; no temporary file is
+// left, and an existing file, or the file a link names, is replaced.
+TEST_F(RenderTool, APngFileHoldsTheFrame)
+{
+    TempDir dir;
+    open_viewer();
+    draw_view({3, 1, 1});
+    const Image frame = snapshot();
+    std::ofstream(dir / "old.png") << "not a picture";
+    std::ofstream(dir / "target.png") << "not a picture";
+    std::filesystem::create_symlink("target.png", dir / "link.png");
+    for (const char* name : {"new.png", "old.png", "link.png"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        ASSERT_TRUE(write_png(dir / name, error)) << error;
+        expect_frame_file(dir / name, frame);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+    expect_frame_file(dir / "target.png", frame);
+    EXPECT_EQ(dir.files(),
+              (std::vector<std::string>{"link.png", "new.png", "old.png", "target.png"}));
+}
+
+// --all: the 20 views under their names, in a folder it makes, each its own frame.
+TEST_F(RenderTool, AllWritesEveryViewOnce)
+{
+    TempDir dir;
+    const std::string views = dir / "new/views";
+    const Outcome r = run_tool({"--all", views});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> expected;
+    for (int i = 0; i < view_count; i++)
+        expected.push_back(view_file_name(view_at(i)));
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> written;
+    std::set<std::string> contents;
+    for (const auto& e : std::filesystem::directory_iterator(views)) {
+        written.push_back(e.path().filename().string());
+        contents.insert(file_contents(e.path().string()));
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(contents.size(), (std::size_t)view_count);
+    const View checked[] = {{3, 1, 1}, {5, 0, 0}, {1, 0, 1}};
+    for (const View& v : checked) {
+        SCOPED_TRACE(view_file_name(v));
+        draw_view(v);
+        expect_frame_file(views + "/" + view_file_name(v), snapshot());
+    }
+}
+
+} // namespace

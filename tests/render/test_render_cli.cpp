@@ -1,0 +1,104 @@
+// The gamutxy-render program run as a user runs it: its exit status, its standard
+// output and error, and where the picture goes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "render/render.h"
+#include "tests/render/temp_dir.h"
+#include "tests/support/testing.h"
+
+namespace {
+
+struct Finished {
+    int status; // the exit status, or -1 if the program did not exit
+    std::string out, err;
+};
+
+// Runs the program with the arguments, its standard output and error into files.
+Finished run(const std::vector<std::string>& args, const TempDir& dir)
+{
+    std::vector<char*> argv = {const_cast<char*>(GAMUTXY_RENDER_BIN)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string out = dir / ".stdout", err = dir / ".stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid;
+    int status = 0;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (started)
+        waitpid(pid, &status, 0);
+    Finished r{started && WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_contents(out),
+          file_contents(err)};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return r;
+}
+
+TEST(RenderProgram, HelpExplainsTheToolOnStandardOutput)
+{
+    TempDir dir;
+    const Finished r = run({"--help"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, render_usage);
+    EXPECT_EQ(r.err, "");
+}
+
+// The exit status and the one line come through main unchanged.
+TEST(RenderProgram, AWrongCommandLineExitsWithTwoAndOneLine)
+{
+    const std::vector<std::string> cases[] = {
+        {"--model", "7", "-o", "a.png"},
+        {},
+        {"--mode", "3", "-o", "a.png"},
+    };
+    for (const auto& args : cases) {
+        TempDir dir;
+        std::vector<std::string> in_dir;
+        for (const std::string& a : args)
+            in_dir.push_back(a == "a.png" ? dir / a : a);
+        SCOPED_TRACE(testing::Message() << args.size() << " arguments");
+        const Finished r = run(in_dir, dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("gamutxy-render: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.back(), '\n');
+        EXPECT_EQ(dir.files(), std::vector<std::string>{});
+    }
+}
+
+// The same view written to a file, to "-" and to /dev/stdout gives the same bytes; the
+// device is written in place, not replaced.
+TEST(RenderProgram, StandardOutputGetsTheSamePicture)
+{
+    TempDir dir;
+    const std::vector<std::string> view = {"--model", "2", "--diagram", "triangle"};
+    std::vector<std::string> args = view;
+    args.insert(args.end(), {"-o", dir / "p3.png"});
+    ASSERT_EQ(run(args, dir).status, 0);
+    const std::string file = file_contents(dir / "p3.png");
+    EXPECT_EQ(file.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+    for (const char* output : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(output);
+        args = view;
+        args.insert(args.end(), {"-o", output});
+        const Finished r = run(args, dir);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(r.out == file);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink("/dev/stdout"));
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"p3.png"});
+}
+
+} // namespace
