@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     glutReshapeFunc(resize);
     glutKeyboardFunc(keyboard);
     glutIdleFunc(idle);
+    glutWindowStatusFunc(window_status);
     glutMainLoop();
     return 0;
 }

@@ -99,3 +99,14 @@ void init()
     glClearColor(0.3125, 0.3125, 0.3125, 1);
     glOrtho(0, 800, 600, 0, -1, 1);
 }
+
+// A window closed through the window manager ends the process inside GLUT. One that
+// another client destroyed is only reported as hidden, and the process would go on
+// with no window; so a hidden window's position is asked for. A window that still
+// exists (iconified, unmapped) answers; for a destroyed one the window system reports
+// an error, and the default handler of that error ends the process with status 1.
+void window_status(int state)
+{
+    if (state == GLUT_HIDDEN)
+        glutGet(GLUT_WINDOW_X);
+}

@@ -25,3 +25,7 @@ void resize(int w, int h);
 
 // One-time GL set-up after the window exists: the background and a first mapping.
 void init();
+
+// GLUT window status callback: ends the process when its window was destroyed by
+// another client, which GLUT otherwise only reports as hidden.
+void window_status(int state);

@@ -328,3 +328,21 @@ void glutBitmapCharacter(void*, int character)
         draw_glyph(character);
     raster_x += glyph_width;
 }
+
+void glutWindowStatusFunc(void (*)(int)) {}
+
+// The window never goes away here: its place and size are those it was made with.
+int glutGet(GLenum what)
+{
+    switch (what) {
+    case GLUT_WINDOW_X:
+    case GLUT_WINDOW_Y:
+        return 100;
+    case GLUT_WINDOW_WIDTH:
+        return width;
+    case GLUT_WINDOW_HEIGHT:
+        return height;
+    default:
+        return 0;
+    }
+}

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -67,8 +68,8 @@ constexpr milliseconds quiet_period{1500};
 
 // Starts a program found on the PATH with standard input from /dev/null and standard
 // output and error on the given descriptors, with NAME=value pairs added to the
-// environment. The child is killed when this process dies, so that a crashed or
-// killed test leaves no server or viewer behind.
+// environment (a NAME alone removes it). The child is killed when this process dies,
+// so that a crashed or killed test leaves no server or viewer behind.
 pid_t spawn(const std::vector<std::string>& args, int out_fd, int err_fd,
             const std::vector<std::string>& extra_env = {})
 {
@@ -76,12 +77,16 @@ pid_t spawn(const std::vector<std::string>& args, int out_fd, int err_fd,
     for (char** e = environ; *e != nullptr; e++) {
         const std::string var = *e;
         bool replaced = false;
-        for (const std::string& x : extra_env)
-            replaced = replaced || var.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+        for (const std::string& x : extra_env) {
+            const std::string name = x.substr(0, x.find('=')) + "=";
+            replaced = replaced || var.compare(0, name.size(), name) == 0;
+        }
         if (!replaced)
             env.push_back(var);
     }
-    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    for (const std::string& x : extra_env)
+        if (x.find('=') != std::string::npos)
+            env.push_back(x);
     std::vector<char*> argv, envp;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -397,9 +402,10 @@ bool parse_xwd(const std::string& d, Image& image, std::string& error)
                 " bits per pixel, visual class " + std::to_string(h[visual_class]);
         return false;
     }
-    if (h[pixmap_width] != (std::uint32_t)W || h[pixmap_height] != (std::uint32_t)H) {
+    // A window made larger keeps the drawing at its top-left corner: that part is read.
+    if (h[pixmap_width] < (std::uint32_t)W || h[pixmap_height] < (std::uint32_t)H) {
         error = "the window is " + std::to_string(h[pixmap_width]) + " x " +
-                std::to_string(h[pixmap_height]) + ", not 800 x 600";
+                std::to_string(h[pixmap_height]) + ", smaller than 800 x 600";
         return false;
     }
     const size_t data = (size_t)h[header_size] + 12 * (size_t)h[ncolors];
@@ -594,13 +600,15 @@ Image diff_image(const Image& actual, const Frame& expected)
 
 // gamutxy, launched with Mesa's software GL, its output to files in dir.
 struct Viewer : Child {
-    explicit Viewer(const std::string& dir)
+    explicit Viewer(const std::string& dir, const std::vector<std::string>& env = {})
         : Child(-1), started(Clock::now()), out_path(dir + "/stdout.txt"),
           err_path(dir + "/stderr.txt")
     {
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        pid = spawn({GAMUTXY_BIN}, out, err, {"LIBGL_ALWAYS_SOFTWARE=1"});
+        std::vector<std::string> all = {"LIBGL_ALWAYS_SOFTWARE=1"};
+        all.insert(all.end(), env.begin(), env.end());
+        pid = spawn({GAMUTXY_BIN}, out, err, all);
         close(out);
         close(err);
     }
@@ -930,4 +938,120 @@ TEST_F(EndToEnd, ExitKeysEndWithStatusZero)
         EXPECT_EQ(read_file(viewer->out_path), "");
         viewer.reset();
     }
+}
+
+// The key table applied to a sequence of typed characters, from a state.
+static void apply_keys(const std::string& keys, int& m, int& p, int& s)
+{
+    for (char k : keys) {
+        if (k >= '1' && k <= '5')
+            m = k - '0';
+        else if (k == 'W' || k == 'w')
+            s = 0;
+        else if (k == 'S' || k == 's')
+            s = 1;
+        else if (k == 'X' || k == 'x')
+            p = 0;
+        else if (k == 'Z' || k == 'z')
+            p = 1;
+    }
+}
+
+// A burst of random printable keys typed from the moment the window appears, faster
+// than frames are drawn, then a known key: the viewer is alive and shows the state
+// the keys selected.
+TEST_F(EndToEnd, KeyBurstThenAKnownKey)
+{
+    const std::string alphabet = "0123456789abcdefghijklmnoprstuvwxyzABCDEFGHIJKLMNOPRSTUVWXYZ"
+                                 " ,.-=/;12345wsxzWSXZ";
+    std::mt19937 random(424242);
+    std::string burst;
+    for (int i = 0; i < 300; i++)
+        burst += alphabet[random() % alphabet.size()];
+    int m = 5, p = 0, s = 0;
+    apply_keys(burst + "3", m, p, s);
+
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const Output typed = run({"xdotool", "windowfocus", "--sync", viewer->window, "type",
+                              "--delay", "1", burst},
+                             seconds(30));
+    ASSERT_TRUE(typed.ok) << typed.failure;
+    ASSERT_TRUE(type({"3"}));
+    ASSERT_TRUE(shows(m, p, s, "after-burst"));
+    EXPECT_TRUE(viewer->running());
+}
+
+// A larger window: nothing is redrawn until the next key, whose frame stands at the
+// same pixel positions, anchored at the top-left corner; and again at 800 x 600.
+TEST_F(EndToEnd, ResizeDrawsNothingUntilAKey)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout));
+    const Output resized = run({"xdotool", "windowsize", "--sync", viewer->window, "1000", "700"});
+    ASSERT_TRUE(resized.ok) << resized.failure;
+    Image after_resize;
+    ASSERT_TRUE(capture(after_resize));
+    EXPECT_TRUE(stays(after_resize)) << "after the resize";
+    ASSERT_TRUE(type({"S"}));
+    ASSERT_TRUE(shows(5, 0, 1, "larger-surface"));
+    ASSERT_TRUE(run({"xdotool", "windowsize", "--sync", viewer->window, "800", "600"}).ok);
+    ASSERT_TRUE(type({"Z"}));
+    ASSERT_TRUE(shows(5, 1, 1, "back-to-800x600"));
+}
+
+// Closed from outside, by a window manager's request, by destroying the window or by
+// killing its connection: the process ends by itself, without a signal.
+TEST_F(EndToEnd, WindowClosedFromOutsideEndsTheProcess)
+{
+    const struct {
+        const char* how;
+        std::vector<std::string> command;
+    } cases[] = {
+        {"window manager", {WM_CLOSE_BIN}},
+        {"windowclose", {"xdotool", "windowclose"}},
+        {"windowkill", {"xdotool", "windowkill"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_NO_FATAL_FAILURE(launch());
+        ASSERT_TRUE(shows(5, 0, 0, std::string("first-frame-") + c.how, first_frame_timeout));
+        std::vector<std::string> command = c.command;
+        command.push_back(viewer->window);
+        const Output closed = run(command);
+        ASSERT_TRUE(closed.ok) << closed.failure;
+        ASSERT_TRUE(viewer->wait_exit(frame_timeout)) << "still running without its window";
+        EXPECT_TRUE(WIFEXITED(viewer->status)) << describe_status(viewer->status);
+        EXPECT_EQ(read_file(viewer->err_path).rfind(key_summary, 0), 0u);
+        viewer.reset();
+    }
+}
+
+// With no display to open: the key summary, then GLUT's error, and a non-zero status.
+TEST_F(EndToEnd, NoDisplayFailsWithGlutsError)
+{
+    for (const char* display : {"DISPLAY", "DISPLAY=:4242"}) {
+        SCOPED_TRACE(display);
+        viewer = std::make_unique<Viewer>(dir, std::vector<std::string>{display});
+        ASSERT_TRUE(viewer->wait_exit(frame_timeout)) << "still running";
+        ASSERT_TRUE(WIFEXITED(viewer->status)) << describe_status(viewer->status);
+        EXPECT_NE(WEXITSTATUS(viewer->status), 0);
+        const std::string err = read_file(viewer->err_path);
+        EXPECT_EQ(err.rfind(key_summary, 0), 0u) << err;
+        EXPECT_NE(err.find("failed to open display"), std::string::npos) << err;
+        EXPECT_EQ(read_file(viewer->out_path), "");
+        viewer.reset();
+    }
+}
+
+// Hidden but not destroyed (unmapped, as when iconified): the viewer lives on, and the
+// next key draws its frame once the window is back.
+TEST_F(EndToEnd, HiddenWindowLivesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout));
+    ASSERT_TRUE(run({"xdotool", "windowunmap", "--sync", viewer->window}).ok);
+    ASSERT_TRUE(run({"xdotool", "windowmap", "--sync", viewer->window}).ok);
+    ASSERT_TRUE(viewer->running());
+    ASSERT_TRUE(type({"1"}));
+    ASSERT_TRUE(shows(1, 0, 0, "after-unmap"));
 }
