@@ -2,11 +2,8 @@
 //
 // Each test starts the viewer, finds its window by the title, types keys into it with
 // xdotool as a person would, captures it with xwd and compares the picture pixel for
-// pixel with softgl's rendering of the same state. Where softgl draws no text, the
-// boxes of the text runs follow a weaker rule: there each pixel is either the frame's
-// own or the colour of a run drawn over it, and every run that is not drawn over again
-// shows at least one pixel of its colour. Where softgl draws the text too, the whole
-// window must be equal.
+// pixel, over the whole 800 x 600 frame, text included, with the PNG that
+// gamutxy-render writes for the same view.
 //
 // Needs Xvfb, xdotool, xwd and xlogo on the PATH (Debian: xvfb, xdotool, x11-apps). One
 // Xvfb serves all the tests of a process; it picks a free display itself. On a mismatch
@@ -35,16 +32,18 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/support/testing.h"
+#include <gtest/gtest.h>
+
+#include "render/render.h"
+#include "tests/render/png_read.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-using softgl::Fn;
 
-constexpr int W = softgl::width, H = softgl::height;
+constexpr int W = 800, H = 600;
 
 const char* const title = "Gamuts projected on the xy plane";
 const char* const key_summary = "Gamuts projected on the xy plane\n"
@@ -432,40 +431,31 @@ bool parse_xwd(const std::string& d, Image& image, std::string& error)
 
 // ---- Expected frames ----
 
-// Where a run of 9 x 15 text can put pixels, relative to its raster position (the
-// pixel of the baseline where the first glyph starts): each glyph's cell is 9 columns
-// wide and 15 rows high, from 11 rows above the baseline row to 3 below it. On the
-// screen the viewer's strings reach 10 rows up ([ and ]) and 3 down (p and y).
-constexpr int glyph_advance = 9, cell_above = 11, cell_below = 3;
-
-struct TextBox {
-    int x0, y0, x1, y1; // inclusive, clipped to the window
-    std::uint8_t rgb[3];
-    std::string bytes;
-    bool shown; // no later run is drawn over the same place
-};
-
-struct Frame {
-    std::string name;
-    Image image;
-    std::vector<TextBox> texts;
-    std::vector<bool> masked = std::vector<bool>(W * H);
-};
-
-std::uint8_t level(float c)
-{
-    return (std::uint8_t)std::nearbyint((c < 0 ? 0 : c > 1 ? 1 : c) * 255.0f);
-}
-
 std::string state_name(int m, int p, int s)
 {
     return "model " + std::to_string(m) + (p == 0 ? ", xy" : ", triangle") +
            (s == 0 ? ", wireframe" : ", surface");
 }
 
-// softgl's frame of a state, drawn in a new window, and the boxes of the text runs of
-// that frame (the runs placed after its last clear; the first frame also shows the
-// notice before it), unless softgl drew their text.
+struct Frame {
+    std::string name;
+    Image image;
+};
+
+// The folder where gamutxy-render --all wrote every view, once per test process.
+std::string views_dir;
+
+// Every view of the viewer, as gamutxy-render writes it: the frames the window must show.
+::testing::AssertionResult render_all_views(const std::string& dir)
+{
+    views_dir = dir;
+    const Output r = run({GAMUTXY_RENDER_BIN, "--all", dir}, seconds(60));
+    if (!r.ok)
+        return ::testing::AssertionFailure() << "gamutxy-render --all: " << r.failure << r.err;
+    return ::testing::AssertionSuccess();
+}
+
+// The PNG that gamutxy-render wrote for a state, read back with libpng.
 const Frame& expected_frame(int m, int p, int s)
 {
     static std::map<std::tuple<int, int, int>, Frame> frames;
@@ -473,67 +463,25 @@ const Frame& expected_frame(int m, int p, int s)
     auto found = frames.find(key);
     if (found != frames.end())
         return found->second;
-
-    restore_globals();
-    open_window();
-    draw_frame(m, p, s);
-    size_t first = 0, placed = 0;
-    for (const softgl::Call& c : softgl::log()) {
-        if (c.fn == Fn::RasterPos2i)
-            placed++;
-        else if (c.fn == Fn::Clear)
-            first = placed;
-    }
     Frame& f = frames[key];
     f.name = state_name(m, p, s);
-    std::copy(softgl::image(), softgl::image() + W * H * 3, f.image.rgb.begin());
-    const std::vector<softgl::Text>& runs = softgl::texts();
-    for (size_t i = first; i < runs.size(); i++) {
-        const softgl::Text& t = runs[i];
-        TextBox b{std::max(t.x, 0),
-                  std::max(t.y - cell_above, 0),
-                  std::min(t.x + glyph_advance * (int)t.bytes.size() - 1, W - 1),
-                  std::min(t.y + cell_below, H - 1),
-                  {level(t.r), level(t.g), level(t.b)},
-                  t.bytes,
-                  true};
-        for (size_t j = i + 1; j < runs.size(); j++)
-            if (runs[j].x == t.x && runs[j].y == t.y && runs[j].bytes.size() >= t.bytes.size())
-                b.shown = false;
-        for (int y = b.y0; y <= b.y1; y++)
-            for (int x = b.x0; x <= b.x1; x++)
-                f.masked[y * W + x] = true;
-        f.texts.push_back(b);
-    }
-    // A softgl that draws the text itself is held to every pixel.
-    for (const TextBox& b : f.texts)
-        for (int y = b.y0; y <= b.y1; y++)
-            for (int x = b.x0; x <= b.x1; x++)
-                if (same(f.image.at(x, y), b.rgb)) {
-                    f.texts.clear();
-                    f.masked.assign(W * H, false);
-                    return f;
-                }
+    const std::string path = views_dir + "/" + view_file_name(View{m, p, s});
+    PngFile png;
+    std::string error;
+    if (!read_png(path, png, error) || png.width != W || png.height != H ||
+        png.pixels.size() != f.image.rgb.size())
+        ADD_FAILURE() << "no 800 x 600 RGB picture in " << path << ": " << error;
+    else
+        f.image.rgb = png.pixels;
     return f;
 }
 
 // How a screenshot differs from an expected frame.
 struct Comparison {
-    long outside = 0;                // pixels outside the text boxes that differ
-    long inside = 0;                 // pixels in text boxes in neither colour allowed
-    std::vector<std::string> first;  // the first few of these
-    std::vector<std::string> absent; // shown runs with no pixel in their colour
-    bool ok() const { return outside == 0 && inside == 0 && absent.empty(); }
+    long differ = 0;                // pixels that differ
+    std::vector<std::string> first; // the first few of them
+    bool ok() const { return differ == 0; }
 };
-
-// Whether a is the colour of a text run whose box holds (x, y).
-bool text_colour(const std::uint8_t* a, const Frame& expected, int x, int y)
-{
-    for (const TextBox& b : expected.texts)
-        if (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1 && same(a, b.rgb))
-            return true;
-    return false;
-}
 
 Comparison compare(const Image& actual, const Frame& expected)
 {
@@ -543,40 +491,24 @@ Comparison compare(const Image& actual, const Frame& expected)
             const std::uint8_t *a = actual.at(x, y), *e = expected.image.at(x, y);
             if (same(a, e))
                 continue;
-            if (expected.masked[y * W + x] && text_colour(a, expected, x, y))
-                continue;
-            (expected.masked[y * W + x] ? c.inside : c.outside)++;
+            c.differ++;
             if (c.first.size() < 8)
                 c.first.push_back("(" + std::to_string(x) + ", " + std::to_string(y) +
-                                  "): actual " + rgb_text(a) + ", expected " + rgb_text(e) +
-                                  (expected.masked[y * W + x] ? " (in a text box)" : ""));
+                                  "): actual " + rgb_text(a) + ", expected " + rgb_text(e));
         }
-    for (const TextBox& b : expected.texts) {
-        if (!b.shown)
-            continue;
-        long in_colour = 0;
-        for (int y = b.y0; y <= b.y1; y++)
-            for (int x = b.x0; x <= b.x1; x++)
-                in_colour += same(actual.at(x, y), b.rgb);
-        if (in_colour == 0)
-            c.absent.push_back("\"" + b.bytes + "\" in " + rgb_text(b.rgb));
-    }
     return c;
 }
 
-// Pixels that differ outside the text boxes of both frames.
 long differing_pixels(const Frame& a, const Frame& b)
 {
     long n = 0;
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++)
-            n += !a.masked[y * W + x] && !b.masked[y * W + x] &&
-                 !same(a.image.at(x, y), b.image.at(x, y));
+            n += !same(a.image.at(x, y), b.image.at(x, y));
     return n;
 }
 
-// The expected frame dimmed, text boxes tinted blue, differing pixels in magenta
-// (outside the boxes) or yellow (in them, in neither colour allowed there).
+// The expected frame dimmed, with the differing pixels in magenta.
 Image diff_image(const Image& actual, const Frame& expected)
 {
     Image d;
@@ -584,14 +516,9 @@ Image diff_image(const Image& actual, const Frame& expected)
         for (int x = 0; x < W; x++) {
             const std::uint8_t *a = actual.at(x, y), *e = expected.image.at(x, y);
             std::uint8_t* o = &d.rgb[(y * W + x) * 3];
-            const bool masked = expected.masked[y * W + x];
-            const std::uint8_t grey = (std::uint8_t)((e[0] + e[1] + e[2]) / 9);
-            o[0] = o[1] = grey;
-            o[2] = (std::uint8_t)(grey + (masked ? 60 : 0));
-            if (!same(a, e) && !masked)
+            o[0] = o[1] = o[2] = (std::uint8_t)((e[0] + e[1] + e[2]) / 9);
+            if (!same(a, e))
                 o[0] = 255, o[1] = 0, o[2] = 255;
-            else if (!same(a, e) && !text_colour(a, expected, x, y))
-                o[0] = 255, o[1] = 255, o[2] = 0;
         }
     return d;
 }
@@ -662,6 +589,10 @@ protected:
     {
         std::filesystem::create_directories(GAMUTXY_E2E_DIR);
         start_xvfb(std::string(GAMUTXY_E2E_DIR) + "/xvfb.log");
+        const ::testing::AssertionResult rendered =
+            render_all_views(std::string(GAMUTXY_E2E_DIR) + "/views");
+        if (!rendered)
+            xvfb.error += rendered.message();
     }
     static void TearDownTestSuite()
     {
@@ -760,12 +691,9 @@ protected:
         write_ppm(base + "-diff.ppm", diff_image(actual, expected));
         auto failure = ::testing::AssertionFailure();
         failure << step << ": the window does not show the frame of " << expected.name
-                << " after " << timeout.count() << " s: " << c.outside
-                << " pixels differ outside the text, " << c.inside << " in text boxes";
+                << " after " << timeout.count() << " s: " << c.differ << " pixels differ";
         for (const std::string& line : c.first)
             failure << "\n  " << line;
-        for (const std::string& run : c.absent)
-            failure << "\n  text not shown: " << run;
         failure << "\n  images: " << base << "-{actual,expected,diff}.ppm" << viewer_report();
         return failure;
     }
@@ -902,7 +830,7 @@ TEST_F(EndToEnd, ExposureAndKeysThatChangeNothingDrawNothing)
     const Clock::time_point deadline = Clock::now() + frame_timeout;
     while (found.ok && !covered && Clock::now() < deadline) {
         ASSERT_TRUE(capture(spoilt));
-        covered = compare(spoilt, first).outside > 0;
+        covered = compare(spoilt, first).differ > 0;
     }
     const Output unmapped = run({"xdotool", "windowunmap", "--sync",
                                  found.out.substr(0, found.out.find('\n'))});
@@ -912,7 +840,7 @@ TEST_F(EndToEnd, ExposureAndKeysThatChangeNothingDrawNothing)
     ASSERT_TRUE(covered) << "xlogo never showed over the window";
     ASSERT_TRUE(unmapped.ok) << unmapped.failure;
     ASSERT_TRUE(capture(spoilt));
-    ASSERT_GT(compare(spoilt, first).outside, 0) << "the exposed part was drawn again";
+    ASSERT_GT(compare(spoilt, first).differ, 0) << "the exposed part was drawn again";
 
     ASSERT_TRUE(type({"W", "X", "5", "w", "x", "6", "0", "a", "space", "Return", "F1"}));
     EXPECT_TRUE(stays(spoilt)) << "after the exposure and keys that change nothing";
