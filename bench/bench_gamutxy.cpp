@@ -5,8 +5,7 @@
 // CalcLoci/PlainWalk is the walk run separately for every level and start; the ratio
 // of the two CalcLoci times is the speed-up of summing each start's walk once.
 // SurfaceFrame compares, for models 1-4, a colour computed for every sample (eager:1)
-// with one computed only for samples that pass the depth test (eager:0), as drawcube
-// does.
+// with drawcube (eager:0), which computes it only for samples that reach the screen.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -77,8 +76,9 @@ BENCHMARK(Frame)
     ->ArgNames({"model", "plane", "surface"})
     ->Unit(benchmark::kMillisecond);
 
-// The colour policy alone, side by side through the same sample loop: the colour of
-// every sample computed (eager), or only of those that pass the depth test (lazy).
+// A surface frame of models 1-4 on the xy diagram, with the colour of every sample
+// computed (eager:1), beside drawcube (eager:0), which computes it only for a sample
+// that will reach the screen.
 static void eager_sample(double X, double Y, double Z)
 {
     int r, g, b, px, py;
@@ -90,36 +90,27 @@ static void eager_sample(double X, double Y, double Z)
     zplot(px, py, Y);
 }
 
-static void lazy_sample(double X, double Y, double Z)
-{
-    int r, g, b, px, py;
-    proj(X, Y, (X + Y) + Z, px, py);
-    if (!zabove(px, py, Y))
-        return;
-    rgb(X, Y, Z, r, g, b);
-    glColor4f((float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0), 0.0f);
-    zplot(px, py, Y);
-}
-
-// A surface frame of models 1-4 on the xy diagram with the solid drawn through
-// cube_samples; Args are model and 1 for eager, 0 for lazy.
 static void SurfaceFrame(benchmark::State& state)
 {
     prepare();
     open_window();
     kj = 1;
     model = (int)state.range(0), plane = 0, surface = 1;
-    const auto sample = state.range(1) ? eager_sample : lazy_sample;
+    const bool eager = state.range(1) != 0;
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT);
         setmatrix();
         reset_zbuf();
         drawlocus();
-        glPointSize(1.0);
-        glBegin(GL_POINTS);
-        cube_samples(sample);
-        glEnd();
-        glFlush();
+        if (eager) {
+            glPointSize(1.0);
+            glBegin(GL_POINTS);
+            cube_samples(eager_sample);
+            glEnd();
+            glFlush();
+        } else {
+            drawcube();
+        }
     }
 }
 BENCHMARK(SurfaceFrame)

@@ -57,25 +57,49 @@ void cube_samples(void (*sample)(double X, double Y, double Z))
     sweeps(sample);
 }
 
-// The colour only for a sample that will reach the screen: most samples of a surface
-// frame are hidden, and rgb costs three logarithm-exponential pairs.
+// A sample that passed the depth test and is not drawn yet. Its colour is needed only
+// if it reaches the screen: when the next sample to pass lands on the same pixel (four
+// times in five in a surface frame, where the fine inner parameter crawls), that one
+// covers it first, and the costly rgb (three logarithm-exponential pairs) is skipped.
+// The depth buffer is raised at once, so every depth test is the same as without
+// the delay, and so is the picture.
+struct Pending {
+    int x, y;
+    double X, Y, Z;
+    bool waiting;
+};
+static Pending pending;
+
+static void draw_pending()
+{
+    if (!pending.waiting)
+        return;
+    int r, g, b;
+    rgb(pending.X, pending.Y, pending.Z, r, g, b);
+    glColor4f((float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0), 0.0f);
+    glVertex2i(pending.x, pending.y);
+    pending.waiting = false;
+}
+
 static void plot_sample(double X, double Y, double Z)
 {
     int px, py;
     proj(X, Y, (X + Y) + Z, px, py);
     if (!zabove(px, py, Y))
         return;
-    int r, g, b;
-    rgb(X, Y, Z, r, g, b);
-    glColor4f((float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0), 0.0f);
-    zplot(px, py, Y);
+    if (px != pending.x || py != pending.y)
+        draw_pending();
+    zbuf[px][py] = Y;
+    pending = {px, py, X, Y, Z, true};
 }
 
 void drawcube()
 {
     glPointSize(1.0);
     glBegin(GL_POINTS);
+    pending.waiting = false;
     sweeps([](double X, double Y, double Z) { plot_sample(X, Y, Z); });
+    draw_pending();
     glEnd();
     glFlush();
 }
