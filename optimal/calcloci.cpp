@@ -83,13 +83,11 @@ struct Sums {
     double ynew[samples];                                     // after step j
 };
 
-// Sums the whole circle from s; false if the luminance ever falls back, in which
-// case the first step above a target need not follow the previous level's.
-static bool sum_walk(int s, Direction dir, Sums& w)
+// The whole circle from s, each sum formed as the walk forms it.
+static void sum_walk(int s, Direction dir, Sums& w)
 {
     const int n = nmax10;
     w.sx[0] = w.sy[0] = w.sz[0] = 0.0;
-    bool rising = true;
     for (int j = 0; j < n; j++) {
         int i0, i1;
         step_samples(s, j, dir, i0, i1);
@@ -97,14 +95,13 @@ static bool sum_walk(int s, Direction dir, Sums& w)
         w.sx[j + 1] = (xxbar[i1] * weight(i1) + xxbar[i0] * weight(i0)) + w.sx[j];
         w.sz[j + 1] = (zzbar[i1] * weight(i1) + zzbar[i0] * weight(i0)) + w.sz[j];
         w.ynew[j] = (h * w.sy[j + 1]) / yy0;
-        if (j > 0 && w.ynew[j] < w.ynew[j - 1])
-            rising = false;
     }
-    return rising;
 }
 
-// Every level of one start, on its summed walk: the crossing step of each target is
-// the first whose luminance exceeds it, found from the previous level's on.
+// Every level of one start, on its summed walk. The walk for a target stops at the
+// first step whose luminance exceeds it. The targets rise, so every step before the
+// previous level's stop has a luminance at most the previous target, below this one:
+// the search goes on from there, whether or not the luminance ever falls back.
 static void locate_levels(int s, Direction dir, const Sums& w, double (*kx)[samples],
                           double (*ky)[samples], double (*kz)[samples])
 {
@@ -135,12 +132,8 @@ static void sampling(Direction dir, double (*kx)[samples], double (*ky)[samples]
 {
     static Sums w;
     for (int s = 0; s < nmax10; s++) {
-        if (sum_walk(s, dir, w)) {
-            locate_levels(s, dir, w, kx, ky, kz);
-            continue;
-        }
-        for (int k = 0; k < levels; k++)
-            walk(target(k), s, dir, kx[k][s], ky[k][s], kz[k][s]);
+        sum_walk(s, dir, w);
+        locate_levels(s, dir, w, kx, ky, kz);
     }
 }
 

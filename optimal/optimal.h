@@ -8,6 +8,7 @@
 
 constexpr int levels = 401;  // luminance levels of the sections
 constexpr int samples = 801; // samples of the 0.5 nm grid
+static_assert(levels == 401 && samples == 10 * (81 - 1) + 1, "401 levels x 801 samples");
 
 // X, Y, Z of the first sampling, [level][a]: the band from sample a upwards.
 extern double kjx1[levels][samples], kjy1[levels][samples], kjz1[levels][samples];
@@ -27,9 +28,8 @@ enum class Direction { forward, backward };
 // that step. A target the whole circle does not exceed gives the whole-circle sums.
 void walk(double T, int s, Direction dir, double& X, double& Y, double& Z);
 
-// Fills the six loci tables for all levels and starts. Each start's walk is summed
-// once and every level located on it; a walk whose luminance ever falls back is
-// recomputed level by level with walk(). Either way the bits are those of walk().
+// Fills the six loci tables for all levels and starts, with the bits of walk(): each
+// start's walk is summed once, from zero, and every level located on it.
 void calcloci();
 
 // Draws the 21 wireframe levels, or all 401 in surface mode, in one point batch.
