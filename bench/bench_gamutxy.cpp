@@ -86,7 +86,7 @@ static void eager_sample(double X, double Y, double Z)
     proj(X, Y, (X + Y) + Z, px, py);
     if (!zabove(px, py, Y))
         return;
-    glColor4f((float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0), 0.0f);
+    set_colour(r, g, b);
     zplot(px, py, Y);
 }
 

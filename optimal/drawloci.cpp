@@ -25,7 +25,7 @@ static void plot(LazyColour& c, int x, int y)
     if (!c.set) {
         int r, g, b;
         rgb(c.X, c.Y, c.Z, r, g, b);
-        glColor4f((float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0), 0.0f);
+        set_colour(r, g, b);
         c.set = true;
     }
     zplot(x, y, c.Y);

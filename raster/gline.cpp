@@ -9,11 +9,6 @@
 
 #include "raster/raster.h"
 
-static bool inside(int x, int y)
-{
-    return x >= 0 && x <= width - 1 && y >= 0 && y <= height - 1;
-}
-
 // A line wholly beyond one edge of the drawing area; such a line issues no GL call.
 static bool rejected(int x1, int y1, int x2, int y2)
 {

@@ -9,6 +9,16 @@
 constexpr int width = 800;  // columns of the drawing area
 constexpr int height = 600; // rows of the drawing area
 
+// Whether the pixel lies in the drawing area.
+inline bool inside(int x, int y)
+{
+    return x >= 0 && x <= width - 1 && y >= 0 && y <= height - 1;
+}
+
+// Hands a display colour (three levels 0..255) to GL as the current colour: each level
+// over 255 formed in double and passed as a float, alpha 0.
+void set_colour(int r, int g, int b);
+
 // The pixel of the chromaticity (X/S, Y/S) in the current diagram (`plane`); S below
 // 1e-6 gives (-1, -1). Rounds by adding 0.5 and truncating toward zero.
 void proj(double X, double Y, double S, int& x, int& y);
@@ -27,7 +37,7 @@ extern double zbuf[width][height];
 // there, so that among equal luminances the first point plotted keeps the pixel.
 inline bool zabove(int x, int y, double Y)
 {
-    return x >= 0 && x <= width - 1 && y >= 0 && y <= height - 1 && Y > zbuf[x][y];
+    return inside(x, y) && Y > zbuf[x][y];
 }
 
 // Emits the point (x, y) if zabove(x, y, Y), and then records Y. Must be called

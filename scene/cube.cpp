@@ -64,42 +64,41 @@ void cube_samples(void (*sample)(double X, double Y, double Z))
 // The depth buffer is raised at once, so every depth test is the same as without
 // the delay, and so is the picture.
 struct Pending {
-    int x, y;
-    double X, Y, Z;
-    bool waiting;
+    int x = -1, y = -1;
+    double X = 0, Y = 0, Z = 0;
+    bool waiting = false;
+
+    void draw()
+    {
+        if (!waiting)
+            return;
+        int r, g, b;
+        rgb(X, Y, Z, r, g, b);
+        set_colour(r, g, b);
+        glVertex2i(x, y);
+        waiting = false;
+    }
+
+    void plot(double sX, double sY, double sZ)
+    {
+        int px, py;
+        proj(sX, sY, (sX + sY) + sZ, px, py);
+        if (!zabove(px, py, sY))
+            return;
+        if (px != x || py != y)
+            draw();
+        zbuf[px][py] = sY;
+        *this = {px, py, sX, sY, sZ, true};
+    }
 };
-static Pending pending;
-
-static void draw_pending()
-{
-    if (!pending.waiting)
-        return;
-    int r, g, b;
-    rgb(pending.X, pending.Y, pending.Z, r, g, b);
-    glColor4f((float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0), 0.0f);
-    glVertex2i(pending.x, pending.y);
-    pending.waiting = false;
-}
-
-static void plot_sample(double X, double Y, double Z)
-{
-    int px, py;
-    proj(X, Y, (X + Y) + Z, px, py);
-    if (!zabove(px, py, Y))
-        return;
-    if (px != pending.x || py != pending.y)
-        draw_pending();
-    zbuf[px][py] = Y;
-    pending = {px, py, X, Y, Z, true};
-}
 
 void drawcube()
 {
     glPointSize(1.0);
     glBegin(GL_POINTS);
-    pending.waiting = false;
-    sweeps([](double X, double Y, double Z) { plot_sample(X, Y, Z); });
-    draw_pending();
+    Pending pending;
+    sweeps([&pending](double X, double Y, double Z) { pending.plot(X, Y, Z); });
+    pending.draw();
     glEnd();
     glFlush();
 }

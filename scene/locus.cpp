@@ -17,7 +17,7 @@ static void outline_colour(double X, double Y, double Z)
     brighten(r, g, b);
     if (model == 5)
         r = g = b = 0;
-    glColor4f((float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0), 0.0f);
+    set_colour(r, g, b);
 }
 
 // Each line takes the colour of its longer-wavelength end.
