@@ -5,11 +5,13 @@
 // functions at 5 nm with six decimals, and CIE standard illuminant D65, relative
 // spectral power at 5 nm normalised to 100 at 560 nm with six significant digits;
 // both as published by the CIE, no value changed or rounded.
-#include "colorimetry/colorimetry.h"
+//
+// The header is not included here: the arrays take their size from their rows, so that
+// the checks below catch a missing or extra value instead of filling it with zero.
 
 // clang-format off
 // x-bar, CIE 1931 2 degree observer
-const double xbar[81] = {
+extern const double xbar[] = {
     /* 380 nm */  0.001368,  0.002236,  0.004243,  0.007650,  0.014310,  0.023190,  0.043510,  0.077630,  0.134380,
     /* 425 nm */  0.214770,  0.283900,  0.328500,  0.348280,  0.348060,  0.336200,  0.318700,  0.290800,  0.251100,
     /* 470 nm */  0.195360,  0.142100,  0.095640,  0.057950,  0.032010,  0.014700,  0.004900,  0.002400,  0.009300,
@@ -23,7 +25,7 @@ const double xbar[81] = {
 static_assert(sizeof xbar / sizeof xbar[0] == 81, "one value per 5 nm sample");
 
 // y-bar, CIE 1931 2 degree observer
-const double ybar[81] = {
+extern const double ybar[] = {
     /* 380 nm */  0.000039,  0.000064,  0.000120,  0.000217,  0.000396,  0.000640,  0.001210,  0.002180,  0.004000,
     /* 425 nm */  0.007300,  0.011600,  0.016840,  0.023000,  0.029800,  0.038000,  0.048000,  0.060000,  0.073900,
     /* 470 nm */  0.090980,  0.112600,  0.139020,  0.169300,  0.208020,  0.258600,  0.323000,  0.407300,  0.503000,
@@ -37,7 +39,7 @@ const double ybar[81] = {
 static_assert(sizeof ybar / sizeof ybar[0] == 81, "one value per 5 nm sample");
 
 // z-bar, CIE 1931 2 degree observer
-const double zbar[81] = {
+extern const double zbar[] = {
     /* 380 nm */  0.006450,  0.010550,  0.020050,  0.036210,  0.067850,  0.110200,  0.207400,  0.371300,  0.645600,
     /* 425 nm */  1.039050,  1.385600,  1.622960,  1.747060,  1.782600,  1.772110,  1.744100,  1.669200,  1.528100,
     /* 470 nm */  1.287640,  1.041900,  0.812950,  0.616200,  0.465180,  0.353300,  0.272000,  0.212300,  0.158200,
@@ -51,7 +53,7 @@ const double zbar[81] = {
 static_assert(sizeof zbar / sizeof zbar[0] == 81, "one value per 5 nm sample");
 
 // CIE illuminant D65, relative spectral power, 100 at 560 nm
-const double d65[81] = {
+extern const double d65[] = {
     /* 380 nm */   49.9755,   52.3118,   54.6482,   68.7015,   82.7549,   87.1204,   91.4860,   92.4589,   93.4318,
     /* 425 nm */   90.0570,   86.6823,   95.7736,   104.865,   110.936,   117.008,   117.410,   117.812,   116.336,
     /* 470 nm */   114.861,   115.392,   115.923,   112.367,   108.811,   109.082,   109.354,   108.578,   107.802,

@@ -58,7 +58,7 @@ static bool window_pixel(int x, int y, int& col, int& row)
     const double wx = vx + (ax * x + bx + 1) * vw / 2;
     const double wy = vy + (ay * y + by + 1) * vh / 2;
     col = (int)std::floor(wx);
-    row = height - 1 - (int)std::floor(wy);
+    row = vy + vh - 1 - (int)std::floor(wy); // the viewport covers the window
     return col >= 0 && col < width && row >= 0 && row < height;
 }
 
