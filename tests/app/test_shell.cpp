@@ -110,7 +110,10 @@ TEST_F(Shell, RedrawCycle)
     keyboard('W', 0, 0);
     EXPECT_EQ(settle(), 1);
     EXPECT_EQ(surface, 0);
-    EXPECT_EQ(calls_of(Fn::Vertex2i).size() < 100000u, true);
+    const auto drawn = vertices();
+    open_window();
+    draw_frame(1, 0, 0);
+    EXPECT_EQ(drawn, vertices()); // the wireframe frame of model 1
 
     // A redisplay asked by the window system while quiet draws nothing.
     softgl::clear_log();

@@ -931,13 +931,16 @@ TEST_F(EndToEnd, ResizeDrawsNothingUntilAKey)
 // killing its connection: the process ends by itself, without a signal.
 TEST_F(EndToEnd, WindowClosedFromOutsideEndsTheProcess)
 {
+    // A window manager's close ends the process inside GLUT with status 0; a destroyed
+    // window or a lost connection ends it through the window system's error, status 1.
     const struct {
         const char* how;
         std::vector<std::string> command;
+        int status;
     } cases[] = {
-        {"window manager", {WM_CLOSE_BIN}},
-        {"windowclose", {"xdotool", "windowclose"}},
-        {"windowkill", {"xdotool", "windowkill"}},
+        {"window manager", {WM_CLOSE_BIN}, 0},
+        {"windowclose", {"xdotool", "windowclose"}, 1},
+        {"windowkill", {"xdotool", "windowkill"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -948,7 +951,8 @@ TEST_F(EndToEnd, WindowClosedFromOutsideEndsTheProcess)
         const Output closed = run(command);
         ASSERT_TRUE(closed.ok) << closed.failure;
         ASSERT_TRUE(viewer->wait_exit(frame_timeout)) << "still running without its window";
-        EXPECT_TRUE(WIFEXITED(viewer->status)) << describe_status(viewer->status);
+        EXPECT_TRUE(WIFEXITED(viewer->status) && WEXITSTATUS(viewer->status) == c.status)
+            << describe_status(viewer->status);
         EXPECT_EQ(read_file(viewer->err_path).rfind(key_summary, 0), 0u);
         viewer.reset();
     }

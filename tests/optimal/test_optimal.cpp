@@ -2,6 +2,7 @@
 // against the plain walk, and their drawing.
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "app/shell.h"
@@ -86,6 +87,29 @@ TEST_F(Loci, StepLandingExactlyOnTheTargetDoesNotEndTheWalk)
     EXPECT_EQ(Z, (h * sz) / yy0);
 }
 
+// A target between the first and the second step's luminance: the second step
+// crosses it, from the sums of the first.
+TEST_F(Loci, CrossingPartWayIntoTheWalk)
+{
+    const double sx = xxbar[501] * w(501) + xxbar[500] * w(500) + 0.0;
+    const double sy = yybar[501] * w(501) + yybar[500] * w(500) + 0.0;
+    const double sz = zzbar[501] * w(501) + zzbar[500] * w(500) + 0.0;
+    const double y0 = (h * sy) / yy0;
+    const double y1 = (h * ((yybar[502] * w(502) + yybar[501] * w(501)) + sy)) / yy0;
+    const double T = (y0 + y1) / 2;
+    const double I = (T - y0) / (y1 - y0);
+    ASSERT_GT(I, 0.0);
+    ASSERT_LT(I, 1.0);
+    auto v = [&](const double* f, double sum) {
+        return ((((2 - I) * f[501]) * w(501) + (I * f[502]) * w(502)) * I + sum) * h / yy0;
+    };
+    double X, Y, Z;
+    walk(T, 500, Direction::forward, X, Y, Z);
+    EXPECT_EQ(X, v(xxbar, sx));
+    EXPECT_EQ(Y, v(yybar, sy));
+    EXPECT_EQ(Z, v(zzbar, sz));
+}
+
 // A target the whole circle never exceeds gives the whole-circle sums; without the
 // step that closes the circle (800 -> 0) they are the D65 white.
 TEST_F(Loci, WholeCircleAndFullBand)
@@ -137,9 +161,10 @@ TEST_F(Loci, CalcLociEqualsThePlainWalkBitForBit)
     EXPECT_NEAR(kjy1[200][0], target(200), 1e-3);
 }
 
-// A walk whose luminance falls back somewhere is located level by level with the
-// plain walk: a colour-matching table with a negative stretch shows it.
-TEST_F(Loci, FallingLuminanceFallsBackToThePlainWalk)
+// A colour-matching table with a negative stretch: the luminance of the walks falls
+// back there, and their whole circle stays below the top targets. The levels located
+// on each summed walk are still those of the plain walk.
+TEST_F(Loci, FallingLuminanceStillGivesThePlainWalk)
 {
     for (int j = 300; j < 310; j++)
         yybar[j] = -0.05;
@@ -177,7 +202,7 @@ static void fill_loci(const std::vector<LocusPoint>& points)
 
 static void draw_loci(int s)
 {
-    model = 5, plane = 0, surface = s;
+    model = 5, surface = s;
     setmatrix();
     reset_zbuf();
     softgl::clear_log();
@@ -258,4 +283,91 @@ TEST_F(Loci, LevelsDrawnInEachMode)
     ASSERT_EQ(all.size(), 401u);
     for (int k = 0; k < levels; k++)
         EXPECT_EQ(all[k], (Point{100 + k, 200})) << k;
+}
+
+// The gap pixels take the colour of the later point even where that point's own pixel
+// is covered: its colour is set before the first of its pixels that is drawn.
+TEST_F(Loci, GapPixelsOfACoveredPointTakeItsColour)
+{
+    fill_loci({
+        {105, 300, 0.9}, // covers (105, 300)
+        {100, 300, 0.1}, // joined back to it: 104..101 at 0.1
+        {105, 300, 0.5}, // its own pixel is covered; its gap pixels 101..104 are not
+    });
+    draw_loci(0);
+    double X, Y, Z;
+    colour_at({105, 300, 0.5}, X, Y, Z);
+    int r, g, b;
+    rgb(X, Y, Z, r, g, b);
+    const std::vector<double> expected = {r / 255.0, g / 255.0, b / 255.0};
+    std::vector<double> current;
+    int seen = 0;
+    for (const auto& call : softgl::log()) {
+        if (call.fn == Fn::Color4f)
+            current = {call.a[0], call.a[1], call.a[2]};
+        if (call.fn == Fn::Vertex2i && call.a[0] == 101 && call.a[1] == 300 && ++seen == 2) {
+            ASSERT_EQ(current.size(), 3u);
+            for (int c = 0; c < 3; c++)
+                EXPECT_EQ(current[c], (float)expected[c]) << c;
+        }
+    }
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(zbuf[101][300], 0.5);
+    EXPECT_EQ(zbuf[105][300], 0.9);
+}
+
+// The real loci drawn, against a plain reference that colours every point and plots
+// it and its in-between pixels: the same picture and the same luminance buffer.
+static unsigned char reference_rgb[600][800][3];
+static double reference_y[800][600];
+
+static void reference_plot(int x, int y, double Y, int r, int g, int b)
+{
+    if (x < 0 || x > 799 || y < 0 || y > 599 || !(Y > reference_y[x][y]))
+        return;
+    reference_y[x][y] = Y;
+    reference_rgb[y][x][0] = (unsigned char)r;
+    reference_rgb[y][x][1] = (unsigned char)g;
+    reference_rgb[y][x][2] = (unsigned char)b;
+}
+
+static void reference_locus(const double* kx, const double* ky, const double* kz)
+{
+    int qx = 0, qy = 0;
+    for (int i = 0; i < samples; i++) {
+        int r, g, b, px, py;
+        rgb(kx[i], ky[i], kz[i], r, g, b);
+        proj(kx[i], ky[i], (kx[i] + ky[i]) + kz[i], px, py);
+        reference_plot(px, py, ky[i], r, g, b);
+        if (i >= 1 && std::abs(px - qx) <= 5 && std::abs(py - qy) <= 5)
+            for (int t = 1; t <= 4; t++)
+                reference_plot((int)((double)((5 - t) * qx + t * px) / 5.0),
+                               (int)((double)((5 - t) * qy + t * py) / 5.0), ky[i], r, g, b);
+        qx = px, qy = py;
+    }
+}
+
+TEST_F(Loci, PictureEqualsEveryColourComputed)
+{
+    calcloci();
+    const int wire[21] = {6,   20,  40,  60,  80,  100, 120, 140, 160, 180, 200,
+                          220, 240, 260, 280, 300, 320, 340, 360, 380, 395};
+    for (int s = 0; s <= 1; s++)
+        for (int p = 0; p <= 1; p++) {
+            SCOPED_TRACE(testing::Message() << "surface " << s << " plane " << p);
+            open_window();
+            plane = p;
+            draw_loci(s);
+            std::memset(reference_rgb, 0, sizeof reference_rgb);
+            for (auto& column : reference_y)
+                for (double& y : column)
+                    y = -1000.0;
+            for (int n = 0; n < (s == 0 ? 21 : levels); n++) {
+                const int k = s == 0 ? wire[n] : n;
+                reference_locus(kjx1[k], kjy1[k], kjz1[k]);
+                reference_locus(kjx2[k], kjy2[k], kjz2[k]);
+            }
+            EXPECT_EQ(std::memcmp(softgl::image(), reference_rgb, sizeof reference_rgb), 0);
+            EXPECT_EQ(std::memcmp(zbuf, reference_y, sizeof reference_y), 0);
+        }
 }

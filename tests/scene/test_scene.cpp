@@ -1,6 +1,7 @@
 // The frame, the outline of the diagram and the RGB solids, drawn through softgl.
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "app/state.h"
@@ -14,7 +15,7 @@
 using softgl::Fn;
 using Frame = Gamutxy;
 
-static bool grey(const softgl::Text& t, float level)
+static bool grey(const softgl::Text &t, float level)
 {
     return t.r == level && t.g == level && t.b == level;
 }
@@ -39,9 +40,9 @@ TEST_F(Frame, FirstFrameShowsTheNoticeAndFlushesItBeforeComputing)
     display();
     EXPECT_EQ(kj, 1);
     EXPECT_EQ(go, 0);
-    const auto& log = softgl::log();
+    const auto &log = softgl::log();
     // The notice is the seventh text run, in the lighter grey, flushed at once.
-    const auto& texts = softgl::texts();
+    const auto &texts = softgl::texts();
     ASSERT_GE(texts.size(), 7u);
     EXPECT_EQ(texts[6].bytes, "Wait a moment...");
     EXPECT_EQ(texts[6].y, 135);
@@ -66,7 +67,7 @@ TEST_F(Frame, FirstFrameShowsTheNoticeAndFlushesItBeforeComputing)
     softgl::clear_log();
     draw_frame(1, 0, 0);
     ASSERT_EQ(softgl::texts().size(), 7u);
-    for (const auto& t : softgl::texts())
+    for (const auto &t : softgl::texts())
         EXPECT_NE(t.bytes, "Wait a moment...");
     EXPECT_EQ(calls_of(Fn::Clear).size(), 1u);
 }
@@ -76,7 +77,7 @@ TEST_F(Frame, PassesInOrder)
 {
     kj = 1;
     draw_frame(3, 0, 0);
-    const auto& log = softgl::log();
+    const auto &log = softgl::log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front().fn, Fn::Clear);
     EXPECT_EQ(log.front().a[0], GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -89,11 +90,15 @@ TEST_F(Frame, PassesInOrder)
     EXPECT_EQ(go, 0);
 
     // Texts: the key line, five labels in 0.6 grey, then the selected one in 0.8.
-    const auto& texts = softgl::texts();
+    const auto &texts = softgl::texts();
     ASSERT_EQ(texts.size(), 7u);
-    const char* const expected[] = {
+    const char *const expected[] = {
         "[W/S]:wireframe/surface  [X/Z]:xy/X+Y+Z=const",
-        "[1]: sRGB", "[2]: P3-D65", "[3]: Adobe RGB", "[4]: Rec. 2020", "[5]: Optimal solid",
+        "[1]: sRGB",
+        "[2]: P3-D65",
+        "[3]: Adobe RGB",
+        "[4]: Rec. 2020",
+        "[5]: Optimal solid",
         "[3]: Adobe RGB",
     };
     const int rows[] = {15, 30, 45, 60, 75, 90, 60};
@@ -121,28 +126,37 @@ TEST_F(Frame, AxesAndGlyphsOfEachDiagram)
     } cases[] = {
         // xy: the axes to (740, 560) and (240, 60), the x right of the x axis end
         // ((743, 557) to (749, 563)), the y above the y axis end; no Z.
-        {0, {{240, 560}, {740, 560}, {240, 60}, {700, 520}, {743, 557}, {749, 563}, {237, 48}},
-            {{231, 556}, {490, 127}}},
+        {0,
+         {{240, 560}, {740, 560}, {240, 60}, {700, 520}, {743, 557}, {749, 563}, {237, 48}},
+         {{231, 556}, {490, 127}}},
         // triangle: the sides to (490, 127), X, Y and the Z left of the origin.
-        {1, {{240, 560}, {740, 560}, {490, 127}, {365, 344}, {743, 556}, {490, 123}, {231, 556},
-             {237, 564}},
-            {{240, 60}, {237, 48}}},
+        {1,
+         {{240, 560},
+          {740, 560},
+          {490, 127},
+          {365, 344},
+          {743, 556},
+          {490, 123},
+          {231, 556},
+          {237, 564}},
+         {{240, 60}, {237, 48}}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.plane);
         open_window();
         draw_frame(5, c.plane, 0);
-        for (const Point& p : c.on)
+        for (const Point &p : c.on)
             EXPECT_EQ(pixel(p.x, p.y), axis) << p.x << "," << p.y;
-        for (const Point& p : c.off)
+        for (const Point &p : c.off)
             EXPECT_EQ(pixel(p.x, p.y), background) << p.x << "," << p.y;
     }
 }
 
 // ---- the spectral locus and the purple line ----
 
-class Outline : public Gamutxy {
-protected:
+class Outline : public Gamutxy
+{
+  protected:
     void draw(int m, int p, int s)
     {
         model = m;
@@ -150,6 +164,7 @@ protected:
         surface = s;
         setmatrix();
         reset_zbuf();
+        glClear(GL_COLOR_BUFFER_BIT); // the background grey
         softgl::clear_log();
         drawlocus();
     }
@@ -161,7 +176,7 @@ TEST_F(Outline, EndsOfTheLocusAndThePurpleLine)
         int plane;
         Point blue_end, red_end;
     } cases[] = {{0, {327, 558}, {608, 428}}, {1, {328, 558}, {674, 446}}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.plane);
         draw(2, c.plane, 0);
         // 800 locus lines and 200 purple lines, one batch each.
@@ -170,13 +185,13 @@ TEST_F(Outline, EndsOfTheLocusAndThePurpleLine)
         // The purple line's first batch starts or ends at the 380 nm pixel, its last at
         // the 780 nm pixel; so do the locus's first and last lines.
         std::vector<std::vector<Point>> batches;
-        for (const auto& call : softgl::log()) {
+        for (const auto &call : softgl::log()) {
             if (call.fn == Fn::Begin)
                 batches.emplace_back();
             if (call.fn == Fn::Vertex2i)
                 batches.back().push_back({(int)call.a[0], (int)call.a[1]});
         }
-        auto has = [](const std::vector<Point>& b, Point p) {
+        auto has = [](const std::vector<Point> &b, Point p) {
             return std::find(b.begin(), b.end(), p) != b.end();
         };
         EXPECT_TRUE(has(batches[0], c.blue_end));
@@ -199,7 +214,7 @@ TEST_F(Outline, ColoursByModel)
         const auto colours = calls_of(Fn::Color4f);
         ASSERT_EQ(colours.size(), 801u + 201u);
         bool varied = false;
-        for (const auto& c : colours) {
+        for (const auto &c : colours) {
             const bool black = c.a[0] == 0 && c.a[1] == 0 && c.a[2] == 0;
             EXPECT_EQ(black, m == 5); // black for model 5 only, never black otherwise
             EXPECT_EQ(c.a[3], 0.0);
@@ -207,36 +222,64 @@ TEST_F(Outline, ColoursByModel)
         }
         EXPECT_EQ(varied, m != 5);
     }
-    // Model 1 at 600 nm: the display colour lifted by brighten, handed over as r/255.
-    draw(1, 0, 0);
-    int r, g, b;
-    rgb(xxbar[440], yybar[440], zzbar[440], r, g, b);
-    brighten(r, g, b);
-    const auto c = calls_of(Fn::Color4f)[440];
-    EXPECT_EQ(c.a[0], (float)(r / 255.0));
-    EXPECT_EQ(c.a[1], (float)(g / 255.0));
-    EXPECT_EQ(c.a[2], (float)(b / 255.0));
 }
 
+// Each line takes the colour of its longer-wavelength end: the colour set last before a
+// line's batch is that of the line's second point, lifted by brighten.
+TEST_F(Outline, EachLineInTheColourOfItsLaterPoint)
+{
+    draw(1, 0, 0);
+    std::vector<std::vector<float>> batch_colours;
+    std::vector<float> current;
+    for (const auto &call : softgl::log()) {
+        if (call.fn == Fn::Color4f)
+            current = {(float)call.a[0], (float)call.a[1], (float)call.a[2]};
+        if (call.fn == Fn::Begin)
+            batch_colours.push_back(current);
+    }
+    ASSERT_EQ(batch_colours.size(), 1000u);
+    auto expected = [](double X, double Y, double Z) {
+        int r, g, b;
+        rgb(X, Y, Z, r, g, b);
+        brighten(r, g, b);
+        return std::vector<float>{(float)(r / 255.0), (float)(g / 255.0), (float)(b / 255.0)};
+    };
+    for (int j : {1, 2, 300, 440, 800}) // the line from sample j - 1 to sample j
+        EXPECT_EQ(batch_colours[j - 1], expected(xxbar[j], yybar[j], zzbar[j])) << j;
+    // The purple line's first segment ends at k = 1 of 200, between the two ends.
+    const double s0 = (xxbar[0] + yybar[0]) + zzbar[0], s1 = (xxbar[800] + yybar[800]) + zzbar[800];
+    const double E = 1 * 0.005;
+    const double x = (xxbar[0] / s0) * (1 - E) + (xxbar[800] / s1) * E;
+    const double y = (yybar[0] / s0) * (1 - E) + (yybar[800] / s1) * E;
+    const double z = (1 - E) * (zzbar[0] / s0) + E * (zzbar[800] / s1);
+    EXPECT_EQ(batch_colours[800], expected(x, y, z));
+}
+
+// Thick: in every column of the purple line's middle, three black rows one above the
+// other; thin: one. Nothing else is black there.
 TEST_F(Outline, PurpleLineIsThickOnlyForModelFiveInSurfaceMode)
 {
     const struct {
         int model, surface;
         size_t batches;
-    } cases[] = {{5, 1, 1400}, {5, 0, 1000}, {1, 1, 1000}, {4, 1, 1000}};
-    for (const auto& c : cases) {
+        int rows;
+    } cases[] = {{5, 1, 1400, 3}, {5, 0, 1000, 1}, {1, 1, 1000, 0}, {4, 1, 1000, 0}};
+    for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.model << " " << c.surface);
         open_window();
         draw(c.model, 0, c.surface);
         EXPECT_EQ(calls_of(Fn::Begin).size(), c.batches);
+        for (int x = 400; x <= 550; x++) {
+            std::vector<int> black;
+            for (int y = 400; y < 560; y++)
+                if (pixel(x, y) == std::vector<std::uint8_t>{0, 0, 0})
+                    black.push_back(y);
+            ASSERT_EQ((int)black.size(), c.rows) << "column " << x;
+            if (c.rows > 0) {
+                EXPECT_EQ(black.back() - black.front(), c.rows - 1) << "column " << x;
+            }
+        }
     }
-    // Thick: the rows above a purple-line pixel are black too, growing upwards.
-    open_window();
-    draw(5, 0, 1);
-    const std::vector<std::uint8_t> black = {0, 0, 0}, background = {0, 0, 0};
-    EXPECT_EQ(pixel(467, 493), black); // on the purple line, near its middle
-    EXPECT_EQ(pixel(467, 492), black);
-    EXPECT_EQ(pixel(467, 491), black);
 }
 
 // ---- the RGB solids ----
@@ -263,7 +306,8 @@ TEST_F(Cube, SampleCountsAndBoundsOfTheFourSolids)
     for (int s = 0; s <= 1; s++)
         for (int p = 0; p <= 1; p++)
             for (int m = 1; m <= 4; m++) {
-                SCOPED_TRACE(testing::Message() << "model " << m << " plane " << p << " surface " << s);
+                SCOPED_TRACE(testing::Message()
+                             << "model " << m << " plane " << p << " surface " << s);
                 model = m, plane = p, surface = s;
                 setmatrix();
                 samples_seen = 0;
@@ -330,16 +374,70 @@ TEST_F(Cube, PictureEqualsEveryColourComputed)
             reset_zbuf();
             drawcube();
             std::memset(expected_rgb, 0, sizeof expected_rgb);
-            for (auto& column : expected_y)
-                for (double& y : column)
+            for (auto &column : expected_y)
+                for (double &y : column)
                     y = -1000.0;
             cube_samples(reference_plot);
             EXPECT_EQ(std::memcmp(softgl::image(), expected_rgb, sizeof expected_rgb), 0);
             EXPECT_EQ(std::memcmp(zbuf, expected_y, sizeof expected_y), 0);
-            const auto& log = softgl::log();
+            const auto &log = softgl::log();
             EXPECT_EQ(log[0].fn, Fn::PointSize);
             EXPECT_EQ(log[1].fn, Fn::Begin);
             EXPECT_EQ(calls_of(Fn::Begin).size(), 1u); // one batch for the whole pass
         }
+    }
+}
+
+// The samples of each pass, against its sum written out: the fixed channel's column,
+// the outer value on one free channel and the inner on the other, in the cyclic order.
+static std::vector<std::vector<double>> all_samples;
+static void record_xyz(double X, double Y, double Z)
+{
+    all_samples.push_back({X, Y, Z});
+}
+
+TEST_F(Cube, EachPassFormsItsSamplesInOrder)
+{
+    model = 3; // Adobe RGB: xr, xg and xb all differ, and zr is not 0
+    setmatrix();
+    for (int s = 0; s <= 1; s++) {
+        surface = s;
+        const int n = s == 1 ? 200 : 10;
+        const double step = s == 1 ? 0.005 : 0.1;
+        all_samples.clear();
+        cube_samples(record_xyz);
+        ASSERT_EQ(all_samples.size(), (size_t)6 * (n + 1) * 1000);
+        // The sample of pass p at outer index i and inner index k, from its formula.
+        auto formula = [](int p, double u, double v) {
+            switch (p) {
+            case 0:
+                return std::vector<double>{(xg * u + xr) + xb * v, (yg * u + yr) + yb * v,
+                                           (zg * u + zr) + zb * v};
+            case 1:
+                return std::vector<double>{(xg * v + xr) + xb * u, (yg * v + yr) + yb * u,
+                                           (zg * v + zr) + zb * u};
+            case 2:
+                return std::vector<double>{(xb * u + xg) + xr * v, (yb * u + yg) + yr * v,
+                                           (zb * u + zg) + zr * v};
+            case 3:
+                return std::vector<double>{(xb * v + xg) + xr * u, (yb * v + yg) + yr * u,
+                                           (zb * v + zg) + zr * u};
+            case 4:
+                return std::vector<double>{(xr * u + xb) + xg * v, (yr * u + yb) + yg * v,
+                                           (zr * u + zb) + zg * v};
+            default:
+                return std::vector<double>{(xr * v + xb) + xg * u, (yr * v + yb) + yg * u,
+                                           (zr * v + zb) + zg * u};
+            }
+        };
+        for (int p = 0; p < 6; p++)
+            for (auto [i, k] : {std::pair{0, 1}, {1, 1}, {1, 2}, {n - 1, 999}, {n, 1000}}) {
+                SCOPED_TRACE(testing::Message()
+                             << "surface " << s << " pass " << p + 1 << " i " << i << " k " << k);
+                const double u = i == 0 ? 0.0 : std::exp(1.5 * std::log(i * step));
+                const double v = (0.000001 * k) * k;
+                EXPECT_EQ(all_samples[(size_t)p * (n + 1) * 1000 + i * 1000 + (k - 1)],
+                          formula(p, u, v));
+            }
     }
 }

@@ -3,7 +3,11 @@
 #include "app/shell.h"
 #include "app/state.h"
 #include "models/models.h"
+#include "optimal/optimal.h"
+#include "raster/raster.h"
 #include "scene/scene.h"
+
+#include <cstring>
 
 void restore_globals()
 {
@@ -19,6 +23,10 @@ void restore_globals()
     nmax10 = 0;
     xr = xg = xb = yr = yg = yb = zr = zg = zb = 0;
     rx = ry = rz = gx = gy = gz = bx = by = bz = 0;
+    for (auto* table : {kjx1, kjy1, kjz1, kjx2, kjy2, kjz2})
+        std::memset(table, 0, sizeof kjx1);
+    std::memset(ikk, 0, sizeof ikk);
+    std::memset(zbuf, 0, sizeof zbuf);
     prepare();
 }
 

@@ -8,8 +8,8 @@
 
 #include "softgl/softgl.h"
 
-// Every scalar of the program state at its load value, then start-up's data
-// preparation (model 5, grid sizes, 0.5 nm arrays, luminance scale).
+// Every global of the program at its load value (the loci tables, ikk and zbuf zero),
+// then start-up's data preparation (model 5, grid sizes, 0.5 nm arrays, luminance scale).
 void restore_globals();
 
 // A new softgl window with the viewer's mapping, as GLUT gives it before the first
