@@ -60,8 +60,8 @@ static bool parse_diagram(const std::string& value, int& plane, std::string& err
 }
 
 // Reads one argument (with its value, if it takes one) at argv[i].
-static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& o,
-                      bool& view_given, std::string& error)
+static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& o, bool& view_given,
+                      std::string& error)
 {
     const std::string arg = argv[i];
     std::string value;
@@ -70,8 +70,7 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
     if (arg == "--model")
         return value_of(argc, argv, i, value, error) && parse_model(value, o.view.model, error);
     if (arg == "--diagram")
-        return value_of(argc, argv, i, value, error) &&
-               parse_diagram(value, o.view.plane, error);
+        return value_of(argc, argv, i, value, error) && parse_diagram(value, o.view.plane, error);
     if (arg == "--wireframe" || arg == "--surface") {
         o.view.surface = arg == "--surface" ? 1 : 0;
         view_given = true;
@@ -88,8 +87,7 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
     return false;
 }
 
-bool parse_options(int argc, const char* const* argv, RenderOptions& options,
-                   std::string& error)
+bool parse_options(int argc, const char* const* argv, RenderOptions& options, std::string& error)
 {
     RenderOptions o;
     bool view_given = false;
@@ -123,8 +121,7 @@ View view_at(int index)
 
 std::string view_file_name(const View& view)
 {
-    static const char* const models[5] = {"srgb", "p3-d65", "adobe-rgb", "rec2020",
-                                          "optimal"};
+    static const char* const models[5] = {"srgb", "p3-d65", "adobe-rgb", "rec2020", "optimal"};
     return "model" + std::to_string(view.model) + "-" + models[view.model - 1] +
            (view.plane == 1 ? "-triangle" : "-xy") +
            (view.surface == 1 ? "-surface" : "-wireframe") + ".png";

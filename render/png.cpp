@@ -28,7 +28,9 @@ static void on_error(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-static void on_warning(png_structp, png_const_charp) {}
+static void on_warning(png_structp, png_const_charp)
+{
+}
 
 // Encodes the image onto f: 800 x 600, 8 bits per channel, RGB, no other chunk. No
 // C++ object lives across the setjmp, since libpng's errors come back by longjmp.

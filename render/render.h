@@ -34,8 +34,7 @@ extern const char* const render_usage;
 
 // Reads argv[1..argc-1]. False, with a one-line message naming the problem, for an
 // unknown option, a missing or wrong value, or no output given.
-bool parse_options(int argc, const char* const* argv, RenderOptions& options,
-                   std::string& error);
+bool parse_options(int argc, const char* const* argv, RenderOptions& options, std::string& error);
 
 // Every view in --all's order: model 1..5, then xy before triangle, wireframe first.
 View view_at(int index);

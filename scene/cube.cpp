@@ -45,8 +45,8 @@ template <typename Sample> static void sweeps(Sample sample)
     const double step = surface == 1 ? 0.005 : 0.1;
     const Primary R = {&xr, &yr, &zr}, G = {&xg, &yg, &zg}, B = {&xb, &yb, &zb};
     const Sweep all[6] = {
-        {R, G, B, true}, {R, G, B, false}, {G, B, R, true},
-        {G, B, R, false}, {B, R, G, true}, {B, R, G, false},
+        {R, G, B, true},  {R, G, B, false}, {G, B, R, true},
+        {G, B, R, false}, {B, R, G, true},  {B, R, G, false},
     };
     for (const Sweep& s : all)
         sweep(s, n, step, sample);

@@ -24,12 +24,12 @@ static bool logging = true;
 // GL state.
 static float clear_colour[4];
 static float colour[4];
-static double ax, bx, ay, by;         // current matrix: x' = ax x + bx, y' = ay y + by
-static int vx, vy, vw, vh;            // viewport
-static bool in_points;                // inside glBegin(GL_POINTS)
-static int raster_x, raster_y;        // raster position in window pixels from the top-left
-static bool raster_valid;             // false when the position fell outside the clip volume
-static float raster_colour[4];        // the current colour when the position was set
+static double ax, bx, ay, by;  // current matrix: x' = ax x + bx, y' = ay y + by
+static int vx, vy, vw, vh;     // viewport
+static bool in_points;         // inside glBegin(GL_POINTS)
+static int raster_x, raster_y; // raster position in window pixels from the top-left
+static bool raster_valid;      // false when the position fell outside the clip volume
+static float raster_colour[4]; // the current colour when the position was set
 
 // GLUT state.
 static Callback display_cb, idle_cb;
@@ -37,8 +37,8 @@ static void (*reshape_cb)(int, int);
 static void (*keyboard_cb)(unsigned char, int, int);
 static bool redisplay_posted;
 
-static void enter(Fn fn, double a0 = 0, double a1 = 0, double a2 = 0, double a3 = 0,
-                  double a4 = 0, double a5 = 0)
+static void enter(Fn fn, double a0 = 0, double a1 = 0, double a2 = 0, double a3 = 0, double a4 = 0,
+                  double a5 = 0)
 {
     if (logging)
         calls.push_back(Call{fn, {a0, a1, a2, a3, a4, a5}});
@@ -268,10 +268,18 @@ void glFlush()
 
 void* glutBitmap9By15 = nullptr;
 
-void glutInitWindowPosition(int, int) {}
-void glutInitWindowSize(int, int) {}
-void glutInit(int*, char**) {}
-void glutInitDisplayMode(unsigned int) {}
+void glutInitWindowPosition(int, int)
+{
+}
+void glutInitWindowSize(int, int)
+{
+}
+void glutInit(int*, char**)
+{
+}
+void glutInitDisplayMode(unsigned int)
+{
+}
 
 int glutCreateWindow(const char*)
 {
@@ -329,7 +337,9 @@ void glutBitmapCharacter(void*, int character)
     raster_x += glyph_width;
 }
 
-void glutWindowStatusFunc(void (*)(int)) {}
+void glutWindowStatusFunc(void (*)(int))
+{
+}
 
 // The window never goes away here: its place and size are those it was made with.
 int glutGet(GLenum what)

@@ -19,8 +19,21 @@ namespace softgl {
 constexpr int width = 800, height = 600;
 
 enum class Fn {
-    ClearColor, Clear, Viewport, LoadIdentity, Ortho, Color4f, PointSize, Begin, End,
-    Vertex2i, RasterPos2i, Flush, BitmapCharacter, IdleFunc, PostRedisplay,
+    ClearColor,
+    Clear,
+    Viewport,
+    LoadIdentity,
+    Ortho,
+    Color4f,
+    PointSize,
+    Begin,
+    End,
+    Vertex2i,
+    RasterPos2i,
+    Flush,
+    BitmapCharacter,
+    IdleFunc,
+    PostRedisplay,
 };
 
 struct Call {

@@ -24,8 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -214,8 +214,7 @@ Output run(const std::vector<std::string>& args, seconds timeout = seconds(10))
     int open_pipes = 2;
     static char buffer[1 << 16];
     while (open_pipes > 0) {
-        const auto left =
-            std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             break;
         if (poll(fds, 2, (int)left) < 0 && errno != EINTR)
@@ -240,8 +239,8 @@ Output run(const std::vector<std::string>& args, seconds timeout = seconds(10))
     if (!wait_until(pid, deadline, status)) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
-        r.failure = "`" + join(args) + "` did not finish within " +
-                    std::to_string(timeout.count()) + " s";
+        r.failure =
+            "`" + join(args) + "` did not finish within " + std::to_string(timeout.count()) + " s";
         return r;
     }
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -302,8 +301,8 @@ void start_xvfb(const std::string& log_path)
     // -noreset: without it the server resets whenever its last client leaves, and a
     // client that connects during the reset (the viewer, between two of the test's
     // short-lived xdotool calls) is refused.
-    xvfb.pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                      "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+    xvfb.pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                      "-nolisten", "tcp", "-noreset"},
                      log, log);
     close(fds[1]);
     close(log);
@@ -323,8 +322,8 @@ void start_xvfb(const std::string& log_path)
     if (number.find('\n') == std::string::npos) {
         stop(xvfb.pid, SIGKILL);
         xvfb.pid = -1;
-        xvfb.error = "Xvfb did not report a display; its log is " + log_path + ":\n" +
-                     read_file(log_path);
+        xvfb.error =
+            "Xvfb did not report a display; its log is " + log_path + ":\n" + read_file(log_path);
         return;
     }
     xvfb.display = ":" + number.substr(0, number.find('\n'));
@@ -381,10 +380,27 @@ std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask)
 bool parse_xwd(const std::string& d, Image& image, std::string& error)
 {
     enum {
-        header_size, file_version, pixmap_format, pixmap_depth, pixmap_width, pixmap_height,
-        xoffset, byte_order, bitmap_unit, bitmap_bit_order, bitmap_pad, bits_per_pixel,
-        bytes_per_line, visual_class, red_mask, green_mask, blue_mask, bits_per_rgb,
-        colormap_entries, ncolors, fields
+        header_size,
+        file_version,
+        pixmap_format,
+        pixmap_depth,
+        pixmap_width,
+        pixmap_height,
+        xoffset,
+        byte_order,
+        bitmap_unit,
+        bitmap_bit_order,
+        bitmap_pad,
+        bits_per_pixel,
+        bytes_per_line,
+        visual_class,
+        red_mask,
+        green_mask,
+        blue_mask,
+        bits_per_rgb,
+        colormap_entries,
+        ncolors,
+        fields
     };
     if (d.size() < 100) {
         error = "xwd wrote " + std::to_string(d.size()) + " bytes, less than a header";
@@ -396,8 +412,8 @@ bool parse_xwd(const std::string& d, Image& image, std::string& error)
     const int bpp = (int)h[bits_per_pixel];
     if (h[file_version] != 7 || h[pixmap_format] != 2 || (bpp != 24 && bpp != 32) ||
         (h[visual_class] != 4 && h[visual_class] != 5)) {
-        error = "unsupported xwd dump: version " + std::to_string(h[file_version]) +
-                ", format " + std::to_string(h[pixmap_format]) + ", " + std::to_string(bpp) +
+        error = "unsupported xwd dump: version " + std::to_string(h[file_version]) + ", format " +
+                std::to_string(h[pixmap_format]) + ", " + std::to_string(bpp) +
                 " bits per pixel, visual class " + std::to_string(h[visual_class]);
         return false;
     }
@@ -619,8 +635,8 @@ protected:
         const Clock::time_point deadline = Clock::now() + first_frame_timeout;
         Output found;
         do {
-            found = run({"xdotool", "search", "--onlyvisible", "--name",
-                         std::string("^") + title + "$"});
+            found = run(
+                {"xdotool", "search", "--onlyvisible", "--name", std::string("^") + title + "$"});
             if (found.ok && !found.out.empty())
                 break;
             std::this_thread::sleep_for(milliseconds(5));
@@ -647,7 +663,7 @@ protected:
     ::testing::AssertionResult type(const std::vector<std::string>& keys)
     {
         std::vector<std::string> args = {"xdotool", "windowfocus", "--sync", viewer->window,
-                                         "key", "--delay", "50"};
+                                         "key",     "--delay",     "50"};
         args.insert(args.end(), keys.begin(), keys.end());
         const Output r = run(args);
         if (!r.ok)
@@ -690,8 +706,8 @@ protected:
         write_ppm(base + "-expected.ppm", expected.image);
         write_ppm(base + "-diff.ppm", diff_image(actual, expected));
         auto failure = ::testing::AssertionFailure();
-        failure << step << ": the window does not show the frame of " << expected.name
-                << " after " << timeout.count() << " s: " << c.differ << " pixels differ";
+        failure << step << ": the window does not show the frame of " << expected.name << " after "
+                << timeout.count() << " s: " << c.differ << " pixels differ";
         for (const std::string& line : c.first)
             failure << "\n  " << line;
         failure << "\n  images: " << base << "-{actual,expected,diff}.ppm" << viewer_report();
@@ -773,9 +789,9 @@ TEST_F(EndToEnd, EveryStateMatchesSoftgl)
     for (const auto& c : walk) {
         const std::string name = "step" + std::to_string(++step) + "-" + c.key;
         SCOPED_TRACE(name + " to " + state_name(c.model, c.plane, c.surface));
-        ASSERT_GT(differing_pixels(expected_frame(m, p, s),
-                                   expected_frame(c.model, c.plane, c.surface)),
-                  0)
+        ASSERT_GT(
+            differing_pixels(expected_frame(m, p, s), expected_frame(c.model, c.plane, c.surface)),
+            0)
             << "this step would not show whether the key was taken";
         ASSERT_TRUE(type({c.key}));
         const ::testing::AssertionResult shown = shows(c.model, c.plane, c.surface, name);
@@ -793,7 +809,10 @@ TEST_F(EndToEnd, LetterKeysWorkInLowerCase)
         const char* key;
         int model, plane, surface;
     } keys[] = {
-        {"z", 5, 1, 0}, {"x", 5, 0, 0}, {"s", 5, 0, 1}, {"w", 5, 0, 0},
+        {"z", 5, 1, 0},
+        {"x", 5, 0, 0},
+        {"s", 5, 0, 1},
+        {"w", 5, 0, 0},
     };
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout));
@@ -819,12 +838,11 @@ TEST_F(EndToEnd, ExposureAndKeysThatChangeNothingDrawNothing)
     const Frame& first = expected_frame(5, 0, 0);
 
     // xlogo over the middle of the solid (window pixels 200..399 x 150..299).
-    const int logo_out = open((dir + "/xlogo.txt").c_str(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int logo_out =
+        open((dir + "/xlogo.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     Child logo(spawn({"xlogo", "-geometry", "200x150+300+250"}, logo_out, logo_out));
     close(logo_out);
-    const Output found =
-        run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^xlogo$"});
+    const Output found = run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^xlogo$"});
     Image spoilt;
     bool covered = false;
     const Clock::time_point deadline = Clock::now() + frame_timeout;
@@ -832,8 +850,8 @@ TEST_F(EndToEnd, ExposureAndKeysThatChangeNothingDrawNothing)
         ASSERT_TRUE(capture(spoilt));
         covered = compare(spoilt, first).differ > 0;
     }
-    const Output unmapped = run({"xdotool", "windowunmap", "--sync",
-                                 found.out.substr(0, found.out.find('\n'))});
+    const Output unmapped =
+        run({"xdotool", "windowunmap", "--sync", found.out.substr(0, found.out.find('\n'))});
     stop(logo.pid, SIGTERM);
     logo.ended = true;
     ASSERT_TRUE(found.ok) << found.failure;
@@ -900,9 +918,9 @@ TEST_F(EndToEnd, KeyBurstThenAKnownKey)
     apply_keys(burst + "3", m, p, s);
 
     ASSERT_NO_FATAL_FAILURE(launch());
-    const Output typed = run({"xdotool", "windowfocus", "--sync", viewer->window, "type",
-                              "--delay", "1", burst},
-                             seconds(30));
+    const Output typed =
+        run({"xdotool", "windowfocus", "--sync", viewer->window, "type", "--delay", "1", burst},
+            seconds(30));
     ASSERT_TRUE(typed.ok) << typed.failure;
     ASSERT_TRUE(type({"3"}));
     ASSERT_TRUE(shows(m, p, s, "after-burst"));

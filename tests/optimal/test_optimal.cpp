@@ -61,7 +61,8 @@ TEST_F(Loci, FirstStepSamplesOfEachStartAndDirection)
     };
     const double T = 1e-12; // below the first step of every start
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.s << (c.dir == Direction::forward ? " forward" : " backward"));
+        SCOPED_TRACE(testing::Message()
+                     << c.s << (c.dir == Direction::forward ? " forward" : " backward"));
         double X, Y, Z, eX, eY, eZ;
         walk(T, c.s, c.dir, X, Y, Z);
         first_step(T, c.i0, c.i1, eX, eY, eZ);
@@ -221,9 +222,8 @@ TEST_F(Loci, GapFillingJoinsNeighboursAtMostFivePixelsApart)
     });
     draw_loci(0);
     const std::vector<Point> expected = {
-        {100, 300}, {105, 300}, {101, 300}, {102, 300}, {103, 300}, {104, 300},
-        {111, 300}, {116, 295}, {112, 299}, {113, 298}, {114, 297}, {115, 296},
-        {116, 295}, {116, 289},
+        {100, 300}, {105, 300}, {101, 300}, {102, 300}, {103, 300}, {104, 300}, {111, 300},
+        {116, 295}, {112, 299}, {113, 298}, {114, 297}, {115, 296}, {116, 295}, {116, 289},
     };
     EXPECT_EQ(vertices(), expected);
     // In-between pixels carry the later point's luminance and colour.
@@ -271,8 +271,8 @@ TEST_F(Loci, LevelsDrawnInEachMode)
         }
     draw_loci(0);
     std::vector<Point> wire;
-    for (int k : {6, 20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300, 320,
-                  340, 360, 380, 395})
+    for (int k : {6,   20,  40,  60,  80,  100, 120, 140, 160, 180, 200,
+                  220, 240, 260, 280, 300, 320, 340, 360, 380, 395})
         wire.push_back({100 + k, 200});
     EXPECT_EQ(vertices(), wire);
     EXPECT_EQ(ikk[0], 6);

@@ -10,7 +10,9 @@ static void on_error(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-static void on_warning(png_structp, png_const_charp) {}
+static void on_warning(png_structp, png_const_charp)
+{
+}
 
 // No C++ object is made between setjmp and the end, since errors come back by longjmp;
 // the rows go into a buffer sized from the header before any row is read.

@@ -82,8 +82,11 @@ TEST(RenderOptions, ReadsEachFormOfTheCommandLine)
         bool help;
     } cases[] = {
         {{"-o", "x.png"}, {5, 0, 0}, "x.png", "", false},
-        {{"--model", "3", "--diagram", "triangle", "--surface", "-o", "a.png"}, {3, 1, 1},
-         "a.png", "", false},
+        {{"--model", "3", "--diagram", "triangle", "--surface", "-o", "a.png"},
+         {3, 1, 1},
+         "a.png",
+         "",
+         false},
         {{"-o", "-", "--diagram", "xy", "--model", "1"}, {1, 0, 0}, "-", "", false},
         {{"--surface", "--wireframe", "--model", "4", "-o", "b"}, {4, 0, 0}, "b", "", false},
         {{"--model", "2", "--model", "5", "-o", "a", "-o", "c"}, {5, 0, 0}, "c", "", false},

@@ -38,7 +38,7 @@ Finished run(const std::vector<std::string>& args, const TempDir& dir)
     if (started)
         waitpid(pid, &status, 0);
     Finished r{started && WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_contents(out),
-          file_contents(err)};
+               file_contents(err)};
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     return r;

@@ -47,8 +47,8 @@ std::vector<std::string> picture(int x0, int y0, int width, int height)
 
 void expect_picture(const std::vector<std::string>& expected, int x0, int y0)
 {
-    const std::vector<std::string> actual = picture(x0, y0, (int)expected[0].size(),
-                                                    (int)expected.size());
+    const std::vector<std::string> actual =
+        picture(x0, y0, (int)expected[0].size(), (int)expected.size());
     for (std::size_t r = 0; r < expected.size(); r++)
         EXPECT_EQ(expected[r], actual[r]) << "row " << y0 + (int)r;
 }
@@ -88,8 +88,8 @@ TEST_F(BitmapText, GlyphSheetMatchesTheRealWindow)
             const std::uint8_t* a = softgl::image() + 3 * i;
             const std::uint8_t* e = &golden.pixels[3 * i];
             ADD_FAILURE() << "pixel (" << i % W << ", " << i / W << "): expected " << (int)e[0]
-                          << "," << (int)e[1] << "," << (int)e[2] << " actual " << (int)a[0]
-                          << "," << (int)a[1] << "," << (int)a[2];
+                          << "," << (int)e[1] << "," << (int)e[2] << " actual " << (int)a[0] << ","
+                          << (int)a[1] << "," << (int)a[2];
         }
     }
     EXPECT_EQ(differing, 0);
@@ -163,13 +163,11 @@ TEST_F(BitmapText, EachByteAdvancesByOneCellAndOtherValuesNotAtAll)
         std::vector<int> before;
         int dx;
     } cases[] = {
-        {{}, 0},          {{'A'}, 9},       {{' '}, 9},   {{127}, 9},   {{128, 159}, 18},
-        {{255}, 9},       {{0}, 0},         {{-1}, 0},    {{256}, 0},   {{321, 0, 'x'}, 9},
-        {{'\n', '\t'}, 18},
+        {{}, 0},  {{'A'}, 9}, {{' '}, 9}, {{127}, 9},         {{128, 159}, 18},   {{255}, 9},
+        {{0}, 0}, {{-1}, 0},  {{256}, 0}, {{321, 0, 'x'}, 9}, {{'\n', '\t'}, 18},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "values before: " << c.before.size() << ", dx "
-                                        << c.dx);
+        SCOPED_TRACE(testing::Message() << "values before: " << c.before.size() << ", dx " << c.dx);
         glClear(GL_COLOR_BUFFER_BIT);
         std::vector<int> values = c.before;
         values.push_back('A');

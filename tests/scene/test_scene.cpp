@@ -15,7 +15,7 @@
 using softgl::Fn;
 using Frame = Gamutxy;
 
-static bool grey(const softgl::Text &t, float level)
+static bool grey(const softgl::Text& t, float level)
 {
     return t.r == level && t.g == level && t.b == level;
 }
@@ -40,9 +40,9 @@ TEST_F(Frame, FirstFrameShowsTheNoticeAndFlushesItBeforeComputing)
     display();
     EXPECT_EQ(kj, 1);
     EXPECT_EQ(go, 0);
-    const auto &log = softgl::log();
+    const auto& log = softgl::log();
     // The notice is the seventh text run, in the lighter grey, flushed at once.
-    const auto &texts = softgl::texts();
+    const auto& texts = softgl::texts();
     ASSERT_GE(texts.size(), 7u);
     EXPECT_EQ(texts[6].bytes, "Wait a moment...");
     EXPECT_EQ(texts[6].y, 135);
@@ -67,7 +67,7 @@ TEST_F(Frame, FirstFrameShowsTheNoticeAndFlushesItBeforeComputing)
     softgl::clear_log();
     draw_frame(1, 0, 0);
     ASSERT_EQ(softgl::texts().size(), 7u);
-    for (const auto &t : softgl::texts())
+    for (const auto& t : softgl::texts())
         EXPECT_NE(t.bytes, "Wait a moment...");
     EXPECT_EQ(calls_of(Fn::Clear).size(), 1u);
 }
@@ -77,7 +77,7 @@ TEST_F(Frame, PassesInOrder)
 {
     kj = 1;
     draw_frame(3, 0, 0);
-    const auto &log = softgl::log();
+    const auto& log = softgl::log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front().fn, Fn::Clear);
     EXPECT_EQ(log.front().a[0], GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -90,9 +90,9 @@ TEST_F(Frame, PassesInOrder)
     EXPECT_EQ(go, 0);
 
     // Texts: the key line, five labels in 0.6 grey, then the selected one in 0.8.
-    const auto &texts = softgl::texts();
+    const auto& texts = softgl::texts();
     ASSERT_EQ(texts.size(), 7u);
-    const char *const expected[] = {
+    const char* const expected[] = {
         "[W/S]:wireframe/surface  [X/Z]:xy/X+Y+Z=const",
         "[1]: sRGB",
         "[2]: P3-D65",
@@ -141,22 +141,21 @@ TEST_F(Frame, AxesAndGlyphsOfEachDiagram)
           {237, 564}},
          {{240, 60}, {237, 48}}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.plane);
         open_window();
         draw_frame(5, c.plane, 0);
-        for (const Point &p : c.on)
+        for (const Point& p : c.on)
             EXPECT_EQ(pixel(p.x, p.y), axis) << p.x << "," << p.y;
-        for (const Point &p : c.off)
+        for (const Point& p : c.off)
             EXPECT_EQ(pixel(p.x, p.y), background) << p.x << "," << p.y;
     }
 }
 
 // ---- the spectral locus and the purple line ----
 
-class Outline : public Gamutxy
-{
-  protected:
+class Outline : public Gamutxy {
+protected:
     void draw(int m, int p, int s)
     {
         model = m;
@@ -176,7 +175,7 @@ TEST_F(Outline, EndsOfTheLocusAndThePurpleLine)
         int plane;
         Point blue_end, red_end;
     } cases[] = {{0, {327, 558}, {608, 428}}, {1, {328, 558}, {674, 446}}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.plane);
         draw(2, c.plane, 0);
         // 800 locus lines and 200 purple lines, one batch each.
@@ -185,13 +184,13 @@ TEST_F(Outline, EndsOfTheLocusAndThePurpleLine)
         // The purple line's first batch starts or ends at the 380 nm pixel, its last at
         // the 780 nm pixel; so do the locus's first and last lines.
         std::vector<std::vector<Point>> batches;
-        for (const auto &call : softgl::log()) {
+        for (const auto& call : softgl::log()) {
             if (call.fn == Fn::Begin)
                 batches.emplace_back();
             if (call.fn == Fn::Vertex2i)
                 batches.back().push_back({(int)call.a[0], (int)call.a[1]});
         }
-        auto has = [](const std::vector<Point> &b, Point p) {
+        auto has = [](const std::vector<Point>& b, Point p) {
             return std::find(b.begin(), b.end(), p) != b.end();
         };
         EXPECT_TRUE(has(batches[0], c.blue_end));
@@ -214,7 +213,7 @@ TEST_F(Outline, ColoursByModel)
         const auto colours = calls_of(Fn::Color4f);
         ASSERT_EQ(colours.size(), 801u + 201u);
         bool varied = false;
-        for (const auto &c : colours) {
+        for (const auto& c : colours) {
             const bool black = c.a[0] == 0 && c.a[1] == 0 && c.a[2] == 0;
             EXPECT_EQ(black, m == 5); // black for model 5 only, never black otherwise
             EXPECT_EQ(c.a[3], 0.0);
@@ -231,7 +230,7 @@ TEST_F(Outline, EachLineInTheColourOfItsLaterPoint)
     draw(1, 0, 0);
     std::vector<std::vector<float>> batch_colours;
     std::vector<float> current;
-    for (const auto &call : softgl::log()) {
+    for (const auto& call : softgl::log()) {
         if (call.fn == Fn::Color4f)
             current = {(float)call.a[0], (float)call.a[1], (float)call.a[2]};
         if (call.fn == Fn::Begin)
@@ -264,7 +263,7 @@ TEST_F(Outline, PurpleLineIsThickOnlyForModelFiveInSurfaceMode)
         size_t batches;
         int rows;
     } cases[] = {{5, 1, 1400, 3}, {5, 0, 1000, 1}, {1, 1, 1000, 0}, {4, 1, 1000, 0}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.model << " " << c.surface);
         open_window();
         draw(c.model, 0, c.surface);
@@ -374,13 +373,13 @@ TEST_F(Cube, PictureEqualsEveryColourComputed)
             reset_zbuf();
             drawcube();
             std::memset(expected_rgb, 0, sizeof expected_rgb);
-            for (auto &column : expected_y)
-                for (double &y : column)
+            for (auto& column : expected_y)
+                for (double& y : column)
                     y = -1000.0;
             cube_samples(reference_plot);
             EXPECT_EQ(std::memcmp(softgl::image(), expected_rgb, sizeof expected_rgb), 0);
             EXPECT_EQ(std::memcmp(zbuf, expected_y, sizeof expected_y), 0);
-            const auto &log = softgl::log();
+            const auto& log = softgl::log();
             EXPECT_EQ(log[0].fn, Fn::PointSize);
             EXPECT_EQ(log[1].fn, Fn::Begin);
             EXPECT_EQ(calls_of(Fn::Begin).size(), 1u); // one batch for the whole pass
