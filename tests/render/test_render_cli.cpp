@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,30 @@ TEST(RenderProgram, StandardOutputGetsTheSamePicture)
     }
     EXPECT_TRUE(std::filesystem::is_symlink("/dev/stdout"));
     EXPECT_EQ(dir.files(), std::vector<std::string>{"p3.png"});
+}
+
+// Determinism: every view written by two processes is the same to the byte, and a view
+// drawn again in one process, after others, is the same picture.
+TEST(RenderProgram, SameViewSameBytes)
+{
+    TempDir dir;
+    ASSERT_EQ(run({"--all", dir / "first"}, dir).status, 0);
+    ASSERT_EQ(run({"--all", dir / "second"}, dir).status, 0);
+    for (int i = 0; i < view_count; i++) {
+        const std::string name = view_file_name(view_at(i));
+        SCOPED_TRACE(name);
+        const std::string first = file_contents(dir / ("first/" + name));
+        EXPECT_GT(first.size(), 1000u);
+        EXPECT_TRUE(first == file_contents(dir / ("second/" + name)));
+    }
+
+    open_viewer();
+    const View view = {4, 1, 1};
+    draw_view(view);
+    const std::vector<std::uint8_t> once(softgl::image(), softgl::image() + 800 * 600 * 3);
+    draw_view(View{5, 0, 1});
+    draw_view(view);
+    EXPECT_TRUE(std::equal(once.begin(), once.end(), softgl::image()));
 }
 
 } // namespace
