@@ -50,16 +50,8 @@ struct Expected {
     }
 };
 
-class Keys : public Gamutxy {
+class Keys : public Registered {
 protected:
-    void SetUp() override
-    {
-        Gamutxy::SetUp();
-        glutDisplayFunc(display);
-        glutIdleFunc(idle);
-        kj = 1; // the loci are not looked at here
-    }
-
     int frames = 0;
 
     void turn()

@@ -8,17 +8,8 @@
 
 using softgl::Fn;
 
-// A window as main leaves it: callbacks registered, the first frame pending.
-class Shell : public Gamutxy {
+class Shell : public Registered {
 protected:
-    void SetUp() override
-    {
-        Gamutxy::SetUp();
-        glutDisplayFunc(display);
-        glutIdleFunc(idle);
-        kj = 1; // the loci are not looked at here
-    }
-
     // Runs the loop until it is quiet; returns the number of frames drawn.
     int settle()
     {

@@ -1,5 +1,7 @@
 #include "tests/support/testing.h"
 
+#include <GL/glut.h>
+
 #include "app/shell.h"
 #include "app/state.h"
 #include "models/models.h"
@@ -62,4 +64,12 @@ void draw_frame(int m, int p, int s)
     surface = s;
     go = 1;
     display();
+}
+
+void Registered::SetUp()
+{
+    Gamutxy::SetUp();
+    glutDisplayFunc(display);
+    glutIdleFunc(idle);
+    kj = 1;
 }

@@ -25,6 +25,13 @@ protected:
     }
 };
 
+// A window as main leaves it: display and idle registered, the first frame pending.
+// The loci count as computed, since these tests do not look at them.
+class Registered : public Gamutxy {
+protected:
+    void SetUp() override;
+};
+
 // The calls of the log with function fn, in order.
 std::vector<softgl::Call> calls_of(softgl::Fn fn);
 
