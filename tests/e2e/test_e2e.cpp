@@ -458,20 +458,8 @@ struct Frame {
     Image image;
 };
 
-// The folder where gamutxy-render --all wrote every view, once per test process.
-std::string views_dir;
-
-// Every view of the viewer, as gamutxy-render writes it: the frames the window must show.
-::testing::AssertionResult render_all_views(const std::string& dir)
-{
-    views_dir = dir;
-    const Output r = run({GAMUTXY_RENDER_BIN, "--all", dir}, seconds(60));
-    if (!r.ok)
-        return ::testing::AssertionFailure() << "gamutxy-render --all: " << r.failure << r.err;
-    return ::testing::AssertionSuccess();
-}
-
-// The PNG that gamutxy-render wrote for a state, read back with libpng.
+// The picture that gamutxy-render writes for a state, read back with libpng; each view
+// is rendered once per test process, when a test first needs it.
 const Frame& expected_frame(int m, int p, int s)
 {
     static std::map<std::tuple<int, int, int>, Frame> frames;
@@ -481,11 +469,19 @@ const Frame& expected_frame(int m, int p, int s)
         return found->second;
     Frame& f = frames[key];
     f.name = state_name(m, p, s);
-    const std::string path = views_dir + "/" + view_file_name(View{m, p, s});
+    const std::string path =
+        std::string(GAMUTXY_E2E_DIR) + "/views/" + view_file_name(View{m, p, s});
+    std::filesystem::create_directories(std::string(GAMUTXY_E2E_DIR) + "/views");
+    const Output r =
+        run({GAMUTXY_RENDER_BIN, "--model", std::to_string(m), "--diagram",
+             p == 0 ? "xy" : "triangle", s == 0 ? "--wireframe" : "--surface", "-o", path},
+            seconds(60));
     PngFile png;
     std::string error;
-    if (!read_png(path, png, error) || png.width != W || png.height != H ||
-        png.pixels.size() != f.image.rgb.size())
+    if (!r.ok)
+        ADD_FAILURE() << "gamutxy-render for " << f.name << ": " << r.failure << r.err;
+    else if (!read_png(path, png, error) || png.width != W || png.height != H ||
+             png.pixels.size() != f.image.rgb.size())
         ADD_FAILURE() << "no 800 x 600 RGB picture in " << path << ": " << error;
     else
         f.image.rgb = png.pixels;
@@ -605,10 +601,6 @@ protected:
     {
         std::filesystem::create_directories(GAMUTXY_E2E_DIR);
         start_xvfb(std::string(GAMUTXY_E2E_DIR) + "/xvfb.log");
-        const ::testing::AssertionResult rendered =
-            render_all_views(std::string(GAMUTXY_E2E_DIR) + "/views");
-        if (!rendered)
-            xvfb.error += rendered.message();
     }
     static void TearDownTestSuite()
     {
