@@ -1,6 +1,8 @@
 // gamutxy: display gamuts and the optimal colour solid on the chromaticity diagram.
 #include <GL/glut.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "app/shell.h"
@@ -9,6 +11,10 @@
 int main(int argc, char** argv)
 {
     open_standard_descriptors();
+    // The GL driver allocates and frees large buffers each frame; the heap keeps what it
+    // grew to instead of handing it back and faulting it in again the next frame.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     int status;
     if (info_option(argc, argv, status))
         return status;
@@ -29,7 +35,7 @@ int main(int argc, char** argv)
     glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
     glutCreateWindow("Gamuts projected on the xy plane");
     init();
-    glutDisplayFunc(display);
+    glutDisplayFunc(show_frame);
     glutReshapeFunc(resize);
     glutKeyboardFunc(keyboard);
     glutIdleFunc(idle);

@@ -11,6 +11,7 @@
 
 #include "state/state.h"
 #include "colorimetry/colorimetry.h"
+#include "scene/scene.h"
 
 void open_standard_descriptors()
 {
@@ -104,6 +105,21 @@ void keyboard(unsigned char key, int, int)
 void idle()
 {
     glutPostRedisplay();
+}
+
+// A slice of about a millisecond an idle call, so that a key waits at most that long;
+// once every view is kept the callback goes and the loop sleeps.
+static void compose_ahead_idle()
+{
+    if (!compose_ahead(1.0))
+        glutIdleFunc(nullptr);
+}
+
+void show_frame()
+{
+    display();
+    if (go == 0)
+        glutIdleFunc(compose_ahead_idle);
 }
 
 // The program never selects a matrix mode, so this acts on the model-view matrix

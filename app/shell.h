@@ -2,7 +2,8 @@
 //
 // Redraw cycle: a key that changes `model`, `plane` or `surface` sets `go` to 1 and
 // installs idle; idle posts a redisplay; display draws one frame and removes idle.
-// So each accepted key gives exactly one frame, and the loop sleeps in between.
+// So each accepted key gives exactly one frame. In the window the solids of the other
+// views are then composed in idle slices, and the loop sleeps once all are kept.
 #pragma once
 
 // Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no file
@@ -34,6 +35,11 @@ void keyboard(unsigned char key, int x, int y);
 
 // GLUT idle callback: posts a redisplay.
 void idle();
+
+// The window's display callback: display, and then, while no key waits, the solids of
+// the views nearest by keys composed ahead in idle slices (compose_ahead), so that
+// their keys find them kept. The frames are display's.
+void show_frame();
 
 // GLUT reshape callback: one unit per pixel, vertex (x, y) on the centre of the pixel
 // in column x and row y from the top-left corner, whatever the window size.

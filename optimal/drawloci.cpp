@@ -56,22 +56,38 @@ static void compose_locus(const double* kx, const double* ky, const double* kz,
     }
 }
 
-void drawloci()
+static void begin_loci()
 {
     ikk[0] = 6;
     for (int n = 1; n <= 19; n++)
         ikk[n] = 20 * n;
     ikk[20] = 395;
+}
 
+// Two loci a drawn level, the first sampling's before the second's.
+static int loci_steps()
+{
+    return 2 * (surface == 0 ? 21 : levels);
+}
+
+static void compose_step(int step)
+{
+    const int n = step / 2;
+    const int k = surface == 0 ? (int)ikk[n] : n;
+    if (step % 2 == 0)
+        compose_locus(kjx1[k], kjy1[k], kjz1[k], point_number(k, 0, 0));
+    else
+        compose_locus(kjx2[k], kjy2[k], kjz2[k], point_number(k, 1, 0));
+}
+
+const ComposedPass loci_pass = {begin_loci, loci_steps, compose_step, point_colour};
+
+void drawloci()
+{
+    begin_loci();
     glPointSize(1.0);
     glBegin(GL_POINTS);
-    const int count = surface == 0 ? 21 : levels;
-    for (int n = 0; n < count; n++) {
-        const int k = surface == 0 ? (int)ikk[n] : n;
-        compose_locus(kjx1[k], kjy1[k], kjz1[k], point_number(k, 0, 0));
-        compose_locus(kjx2[k], kjy2[k], kjz2[k], point_number(k, 1, 0));
-    }
-    zemit(point_colour);
+    draw_composed(loci_pass);
     glEnd();
     glFlush();
 }

@@ -32,5 +32,10 @@ void walk(double T, int s, Direction dir, double& X, double& Y, double& Z);
 // start's walk is summed once, from zero, and every level located on it.
 void calcloci();
 
-// Draws the 21 wireframe levels, or all 401 in surface mode, in one point batch.
+// Draws the 21 wireframe levels, or all 401 in surface mode, in one point batch: the
+// solid as kept, composed first when it is not (loci_pass).
 void drawloci();
+
+// The pass in steps, for composing the solid ahead of its key.
+struct ComposedPass;
+extern const ComposedPass loci_pass;

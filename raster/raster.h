@@ -6,6 +6,7 @@
 // Every pixel but text is a one-pixel GL point at an integer position.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 constexpr int width = 800;  // columns of the drawing area
@@ -34,8 +35,10 @@ void proj_run(int n, const double* X, const double* Y, const double* Z, int* x, 
 // batch of points in the current colour. A line wholly beyond one edge issues no call.
 void gline(int x1, int y1, int x2, int y2);
 
-// Sets every zbuf entry to -1000.0, below every luminance the program draws.
+// Sets every zbuf entry to -1000.0, below every luminance the program draws, and counts
+// the reset in zbuf_generation.
 void reset_zbuf();
+extern unsigned zbuf_generation;
 
 // The greatest luminance drawn at each pixel in this frame, [x][y]; -1000 is nothing.
 extern double zbuf[width][height];
@@ -47,8 +50,8 @@ inline bool zabove(int x, int y, double Y)
     return inside(x, y) && Y > zbuf[x][y];
 }
 
-// Emits the point (x, y) if zabove(x, y, Y), and then records Y. Must be called
-// inside a point batch; the caller sets the colour.
+// Emits the point (x, y) if zabove(x, y, Y), and then records Y (and widens zbox).
+// Must be called inside a point batch; the caller sets the colour.
 void zplot(int x, int y, double Y);
 
 // A solid composed before it is drawn: the sample that holds each pixel, [x][y], as a
@@ -84,6 +87,59 @@ using SampleColour = void (*)(std::uint32_t sample, int& r, int& g, int& b);
 // sample in its own colour, one point a pixel. The colour goes to GL only where it
 // differs from the previous point's. Must be called inside a point batch.
 void zemit(SampleColour colour);
+
+// When a composition spread over several calls stops for the moment: never by default.
+struct Deadline {
+    std::chrono::steady_clock::time_point at = std::chrono::steady_clock::time_point::max();
+    bool passed() const
+    {
+        return at != std::chrono::steady_clock::time_point::max() &&
+               std::chrono::steady_clock::now() >= at;
+    }
+};
+
+// A solid pass composed in steps: begin readies the pass's own data for the current
+// state (it is called again whenever a composition resumes), steps() parts are composed
+// in order by step(0) .. step(steps() - 1) with zcompose, and colour gives a composed
+// sample's display colour.
+struct ComposedPass {
+    void (*begin)();
+    int (*steps)();
+    void (*step)(int i);
+    SampleColour colour;
+};
+
+// The current view's number among the 30 of the store: (model - 1) 6 + plane 2 + surface.
+int current_view();
+
+enum class ComposeResult {
+    kept,       // the view's solid is in the store
+    pending,    // the deadline passed first; a later call goes on from there
+    unkeepable, // composed in zbuf, but too large for the store: draw it with zemit
+};
+
+// Composes the current view's solid with `pass` on a fresh zbuf and keeps it, going on
+// from where an earlier call for the same view stopped unless zbuf was reset since; a
+// composition of another view in progress is dropped. When the store is full it is
+// emptied first. A kept view returns at once.
+ComposeResult compose_kept(const ComposedPass& pass, Deadline deadline);
+
+// Whether a view's solid is in the store; whether it may be (false once it proved too
+// large); the view whose composition is in progress, or -1.
+bool kept(int view);
+bool keepable(int view);
+int composing_view();
+
+// Sends a kept view's points as zemit sends its composition: each covered pixel once,
+// column by column, a glColor4f only where the colour changes. Inside a point batch.
+void emit_kept(int view);
+
+// The current view's solid: composed to the end if it is not kept, then drawn from the
+// store (or from zbuf when too large). Inside a point batch.
+void draw_composed(const ComposedPass& pass);
+
+// Empties the store, for solids that changed: the loci or the selection are new.
+void forget_kept();
 
 // Text in the 9 x 15 bitmap font, its baseline at row y, in the current colour.
 // Must not be called inside a point batch.

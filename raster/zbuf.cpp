@@ -6,13 +6,21 @@
 double zbuf[width][height];
 std::uint32_t zsample[width][height];
 ZBox zbox = {width, -1, height, -1};
+unsigned zbuf_generation = 0;
 
+static bool filled = false; // whether every entry has been set once
+
+// Outside zbox every entry already holds -1000.0, so only the box is set again.
 void reset_zbuf()
 {
-    for (int x = 0; x < width; x++)
-        for (int y = 0; y < height; y++)
+    const ZBox all = {0, width - 1, 0, height - 1};
+    const ZBox b = filled ? zbox : all;
+    for (int x = b.x_first; x <= b.x_last; x++)
+        for (int y = b.y_first; y <= b.y_last; y++)
             zbuf[x][y] = -1000.0;
+    filled = true;
     zbox = {width, -1, height, -1};
+    zbuf_generation++;
 }
 
 void zplot(int x, int y, double Y)
@@ -20,6 +28,10 @@ void zplot(int x, int y, double Y)
     if (zabove(x, y, Y)) {
         glVertex2i(x, y);
         zbuf[x][y] = Y;
+        zbox.x_first = x < zbox.x_first ? x : zbox.x_first;
+        zbox.x_last = x > zbox.x_last ? x : zbox.x_last;
+        zbox.y_first = y < zbox.y_first ? y : zbox.y_first;
+        zbox.y_last = y > zbox.y_last ? y : zbox.y_last;
     }
 }
 

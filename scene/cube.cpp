@@ -86,9 +86,40 @@ void cube_samples(void (*sample)(double X, double Y, double Z))
            [sample](double X, double Y, double Z, std::uint32_t) { sample(X, Y, Z); });
 }
 
-// The outer values of the frame being drawn, for the colours of the composed pixels.
+// The outer values of the solid being composed, for its samples and their colours.
 static double outer_values[201];
 static int outer_n;
+
+static void begin_cube()
+{
+    const int n = outer_count();
+    const double step = outer_step();
+    outer_n = n;
+    for (int i = 0; i <= n; i++)
+        outer_values[i] = outer_value(i, step);
+}
+
+// Curve c of the drawing order, sweep c / (n + 1) at outer value c % (n + 1).
+static int cube_curves()
+{
+    return 6 * (outer_count() + 1);
+}
+
+// One curve: its samples and their pixels as runs, then the depth rule in drawing
+// order. Sample k - 1 of curve c is number c 1000 + k - 1.
+static void compose_curve(int c)
+{
+    static double X[inner_count], Y[inner_count], Z[inner_count];
+    static int px[inner_count], py[inner_count];
+    const Sweep& s = all[c / (outer_n + 1)];
+    const double u = outer_values[c % (outer_n + 1)];
+    for (int k = 1; k <= inner_count; k++)
+        sample_at(s, u, inner_value(k), X[k - 1], Y[k - 1], Z[k - 1]);
+    proj_run(inner_count, X, Y, Z, px, py);
+    std::uint32_t number = (std::uint32_t)c * inner_count;
+    for (int k = 0; k < inner_count; k++, number++)
+        zcompose(px[k], py[k], Y[k], number);
+}
 
 // The colour of sample `number`, formed again exactly as the sweep formed it.
 static void sample_colour(std::uint32_t number, int& r, int& g, int& b)
@@ -101,33 +132,17 @@ static void sample_colour(std::uint32_t number, int& r, int& g, int& b)
     rgb(X, Y, Z, r, g, b);
 }
 
+const ComposedPass cube_pass = {begin_cube, cube_curves, compose_curve, sample_colour};
+
 // The pass composes the solid with the depth rule first and then draws each covered
 // pixel once in the colour of the sample that holds it, which is the picture of
-// drawing every sample that passes the test as it comes: a later one covers it.
+// drawing every sample that passes the test as it comes: a later one covers it. A
+// solid composed before (ahead of its key, or in an earlier frame) is drawn as kept.
 void drawcube()
 {
-    const int n = outer_count();
-    const double step = outer_step();
-    outer_n = n;
-    for (int i = 0; i <= n; i++)
-        outer_values[i] = outer_value(i, step);
     glPointSize(1.0);
     glBegin(GL_POINTS);
-    // Curve by curve: the samples and their pixels as runs, then the depth rule in
-    // drawing order.
-    static double X[inner_count], Y[inner_count], Z[inner_count];
-    static int px[inner_count], py[inner_count];
-    std::uint32_t number = 0;
-    for (const Sweep& s : all)
-        for (int i = 0; i <= n; i++) {
-            const double u = outer_values[i];
-            for (int k = 1; k <= inner_count; k++)
-                sample_at(s, u, inner_value(k), X[k - 1], Y[k - 1], Z[k - 1]);
-            proj_run(inner_count, X, Y, Z, px, py);
-            for (int k = 0; k < inner_count; k++, number++)
-                zcompose(px[k], py[k], Y[k], number);
-        }
-    zemit(sample_colour);
+    draw_composed(cube_pass);
     glEnd();
     glFlush();
 }

@@ -113,6 +113,7 @@ static void first_time()
     glColor4f(0.8f, 0.8f, 0.8f, 0.0f);
     render_string(0, 135, "Wait a moment...");
     glFlush();
+    forget_kept(); // solids kept from other loci, in a run started again
     calcloci();
 }
 
@@ -131,7 +132,6 @@ void display()
         render_string(0, 15 + 15 * model, labels[model - 1]);
     }
     setmatrix();
-    reset_zbuf();
     drawlocus();
     if (model >= 1 && model <= 4)
         drawcube();

@@ -15,6 +15,16 @@ void drawlocus();
 // each swept twice, as one batch of depth-tested points.
 void drawcube();
 
+// One slice, of about budget_ms, of composing the solid of the view nearest the current
+// one by keys (the one in progress first) that is not kept yet; the state is as it
+// was afterwards, and nothing is drawn. False when every view is kept (or before the
+// loci exist): nothing is left to do.
+bool compose_ahead(double budget_ms);
+
+// drawcube's pass in steps, for composing the solid ahead of its key.
+struct ComposedPass;
+extern const ComposedPass cube_pass;
+
 // Every sample of the cube faces of the selected model in drawing order, as XYZ: six
 // sweeps of n + 1 curves of 1000 samples, n = 200 in surface mode and 10 otherwise.
 void cube_samples(void (*sample)(double X, double Y, double Z));
