@@ -5,6 +5,8 @@
 #
 #   bench/latency.sh [RUNS] [BUILD_DIR]      (defaults: 5 runs, build)
 #   GAMUTXY=path/to/gamutxy bench/latency.sh  (another viewer, e.g. an older build)
+#   THINK_MS=300 bench/latency.sh             (a pause before each key, as a person makes;
+#                                              by default each key follows its frame at once)
 #
 # Needs the build's gamutxy, gamutxy-render, bench/replay and bench/latency_probe (the
 # latter two need libxtst-dev), and Xvfb. Prints, per transition (the launch and the 24

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/render.h"
@@ -260,6 +261,9 @@ void type(Display* d, const char* name)
     XFlush(d);
 }
 
+// The pause before each key (THINK_MS in the environment; none by default).
+int think_ms = 0;
+
 // One run of a program: the launch, then each key; times in ms, keys + 1 of them.
 std::vector<double> run_once(Display* d, const std::vector<Expected>& expected,
                              const std::string& program, const char* title,
@@ -289,6 +293,8 @@ std::vector<double> run_once(Display* d, const std::vector<Expected>& expected,
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
     XSync(d, False);
     for (const Key& k : sequence) {
+        if (think_ms > 0) // a person's pause between seeing a frame and the next key
+            std::this_thread::sleep_for(std::chrono::milliseconds(think_ms));
         const Clock::time_point t = Clock::now();
         type(d, k.name);
         if (!wait_for(d, w, expected[view_index(k.view)], pid))
@@ -357,7 +363,8 @@ void measure(const std::string& pictures, int runs, const std::string& gamutxy,
         if (i > 0)
             worst = std::max(worst, mg / mr);
     }
-    std::printf("\nmedians of %d runs; worst key ratio %.2f\n", runs, worst);
+    std::printf("\nmedians of %d runs, %d ms before each key; worst key ratio %.2f\n", runs,
+                think_ms, worst);
     XCloseDisplay(d);
 }
 
@@ -369,9 +376,11 @@ int main(int argc, char** argv)
                               "       latency_probe measure PICTURES RUNS GAMUTXY REPLAY";
     if (argc == 4 && std::string(argv[1]) == "pictures")
         write_pictures(argv[2], argv[3]);
-    else if (argc == 6 && std::string(argv[1]) == "measure")
+    else if (argc == 6 && std::string(argv[1]) == "measure") {
+        if (const char* t = std::getenv("THINK_MS"))
+            think_ms = std::atoi(t);
         measure(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
-    else
+    } else
         die(usage);
     return 0;
 }

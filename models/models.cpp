@@ -45,7 +45,7 @@ void setmatrix()
 // chord from black to the curve (both give level 14 at the threshold). The power is
 // taken through log and exp. The clamp is tested on the double, so that the
 // truncation never sees a value outside the int range.
-static int level(double v)
+static int level_by_log_exp(double v)
 {
     if (std::isnan(v))
         return 0;
@@ -59,6 +59,43 @@ static int level(double v)
     if (l >= 255)
         return 255;
     return (int)l;
+}
+
+// Level L of the power law begins where 255 v^(1/2.2) reaches L, at v = (L/255)^2.2.
+// The curve as computed through log and exp is within a few units in the last place
+// of the true one, and so are these points as pow gives them; so a v farther than a
+// relative 1e-9 from every such point has the level of the points below it, the
+// computed curve's level too. Nearer one, the level is taken through log and exp.
+namespace {
+struct LevelSteps {
+    double start[257];   // start[L]: where level L begins, 1 <= L <= 255; 0 and +inf after
+    double near_lo[257]; // start[L] (1 - 1e-9)
+    double near_hi[257]; // start[L] (1 + 1e-9)
+    LevelSteps()
+    {
+        start[0] = near_lo[0] = near_hi[0] = 0.0;
+        for (int L = 1; L <= 255; L++) {
+            start[L] = std::pow(L / 255.0, 2.2);
+            near_lo[L] = start[L] * (1 - 1e-9);
+            near_hi[L] = start[L] * (1 + 1e-9);
+        }
+        start[256] = near_lo[256] = near_hi[256] = INFINITY;
+    }
+};
+const LevelSteps steps;
+} // namespace
+
+static int level(double v)
+{
+    if (!(v > 0.00174) || !(v < 2.0)) // the chord, NaN, and the clamped top
+        return level_by_log_exp(v);
+    int L = 0; // the greatest L with start[L] <= v, by halving 0 .. 255
+    for (int half = 128; half >= 1; half /= 2)
+        if (steps.start[L + half] <= v)
+            L += half;
+    if (v < steps.near_hi[L] || v > steps.near_lo[L + 1])
+        return level_by_log_exp(v);
+    return L;
 }
 
 void rgb(double X, double Y, double Z, int& r, int& g, int& b)

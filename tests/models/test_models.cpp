@@ -1,5 +1,7 @@
 // The model table, the display colour encoding and the lift of dark colours.
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "state/state.h"
 #include "models/models.h"
@@ -184,6 +186,51 @@ TEST_F(Models, EncodingLevels)
         SCOPED_TRACE(testing::PrintToString(c.v));
         EXPECT_EQ(level_of(c.v), c.level);
     }
+}
+
+// The encoding through log and exp, written out here as the definition gives it.
+static int level_by_definition(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    const double l = v <= 0.00174 ? (v * 32) * 255 : std::exp(std::log(v) / 2.2) * 255;
+    return l < 0 ? 0 : l >= 255 ? 255 : (int)l;
+}
+
+// rgb finds a level without log and exp where it can; it must agree with the definition
+// at every double, above all at the doubles where the computed curve crosses a level.
+// Those are found here by halving between doubles, and each crossing's neighbourhood,
+// a wide band round the power law's own points, and a spread of values are compared.
+TEST_F(Models, EncodingLevelsAgreeWithLogAndExpAtEveryCrossing)
+{
+    std::vector<double> values;
+    for (int L = 1; L <= 255; L++) {
+        double lo = 0.00174, hi = 2.0; // level_by_definition(lo) < L <= level(hi)
+        if (level_by_definition(lo) >= L)
+            continue;
+        while (std::nextafter(lo, hi) < hi) {
+            const double mid = lo + (hi - lo) / 2;
+            (level_by_definition(mid) >= L ? hi : lo) = mid;
+        }
+        for (int u = -64; u <= 64; u++) { // the crossing, 64 doubles either side
+            double v = hi;
+            for (int k = 0; k < (u < 0 ? -u : u); k++)
+                v = std::nextafter(v, u < 0 ? 0.0 : 4.0);
+            values.push_back(v);
+        }
+        const double power = std::pow(L / 255.0, 2.2);
+        for (double f = 1e-7; f > 1e-14; f /= 3)
+            for (double side : {-1.0, 1.0})
+                values.push_back(power * (1 + side * f));
+    }
+    for (int i = 0; i <= 200000; i++) // 1e-4 .. 2, evenly in the logarithm
+        values.push_back(1e-4 * std::exp(i * (std::log(2e4) / 200000)));
+    int differ = 0;
+    for (double v : values)
+        if (level_of(v) != level_by_definition(v) && differ++ < 5)
+            ADD_FAILURE() << "level of " << testing::PrintToString(v) << ": " << level_of(v)
+                          << ", by definition " << level_by_definition(v);
+    EXPECT_EQ(differ, 0) << "of " << values.size() << " values";
 }
 
 TEST_F(Models, ChannelsComeFromTheirOwnRows)
