@@ -85,7 +85,8 @@ static void FirstFrame_Selection(benchmark::State& state)
 }
 BENCHMARK(FirstFrame_Selection)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-// One frame of a state: Args are model, plane, surface.
+// One frame of a state, its solid composed afresh (kept:0) or as kept from an earlier
+// frame or from composing ahead (kept:1). Args are model, plane, surface, kept.
 static void Frame(benchmark::State& state)
 {
     prepare();
@@ -93,14 +94,18 @@ static void Frame(benchmark::State& state)
     calcloci();
     kj = 1;
     model = (int)state.range(0), plane = (int)state.range(1), surface = (int)state.range(2);
+    const bool keep = state.range(3) != 0;
+    forget_kept();
     for (auto _ : state) {
+        if (!keep)
+            forget_kept();
         go = 1;
         display();
     }
 }
 BENCHMARK(Frame)
-    ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}, {0, 1}})
-    ->ArgNames({"model", "plane", "surface"})
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"model", "plane", "surface", "kept"})
     ->Unit(benchmark::kMillisecond);
 
 // A surface frame of models 1-4 on the xy diagram, with the colour of every sample

@@ -42,6 +42,9 @@ struct Job {
     Stage stage = Stage::composing;
     int steps_done = 0;
     int next_x = 0;
+    std::uint32_t coloured = 0; // the sample whose colour r, g, b hold, if any
+    bool any = false;
+    int r = 0, g = 0, b = 0;
     int first_column = 0, first_run = 0, first_colour = 0;
 } job;
 
@@ -149,13 +152,8 @@ ComposeResult compose_kept(const ComposedPass& pass, Deadline deadline)
         if (deadline.passed())
             return ComposeResult::pending;
     }
-    // The colour of the sample before each column is formed again at the column's
-    // first pixel, so that a column is kept alike in one call or over several.
     while (job.next_x <= zbox.x_last) {
-        std::uint32_t coloured = 0;
-        bool any = false;
-        int r = 0, g = 0, b = 0;
-        if (!keep_column(job.next_x, pass.colour, coloured, any, r, g, b)) {
+        if (!keep_column(job.next_x, pass.colour, job.coloured, job.any, job.r, job.g, job.b)) {
             if (job.first_column == 0 && job.first_run == 0 && job.first_colour == 0) {
                 // This view alone does not fit: it is drawn from zbuf each time.
                 kept_views[view].too_large = true;

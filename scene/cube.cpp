@@ -105,16 +105,45 @@ static int cube_curves()
     return 6 * (outer_count() + 1);
 }
 
+// The inner values, formed once.
+static const struct InnerValues {
+    double v[inner_count];
+    InnerValues()
+    {
+        for (int k = 1; k <= inner_count; k++)
+            v[k - 1] = inner_value(k);
+    }
+} inner;
+
 // One curve: its samples and their pixels as runs, then the depth rule in drawing
-// order. Sample k - 1 of curve c is number c 1000 + k - 1.
+// order. Sample k - 1 of curve c is number c 1000 + k - 1. The sums are sample_at's,
+// with the terms of the outer value formed once.
 static void compose_curve(int c)
 {
     static double X[inner_count], Y[inner_count], Z[inner_count];
     static int px[inner_count], py[inner_count];
     const Sweep& s = all[c / (outer_n + 1)];
     const double u = outer_values[c % (outer_n + 1)];
-    for (int k = 1; k <= inner_count; k++)
-        sample_at(s, u, inner_value(k), X[k - 1], Y[k - 1], Z[k - 1]);
+    const double* v = inner.v;
+    if (s.outer_on_p) { // ((p u + f) + q v)
+        const double ax = *s.p.x * u + *s.f.x, ay = *s.p.y * u + *s.f.y,
+                     az = *s.p.z * u + *s.f.z;
+        const double qx = *s.q.x, qy = *s.q.y, qz = *s.q.z;
+        for (int k = 0; k < inner_count; k++) {
+            X[k] = ax + qx * v[k];
+            Y[k] = ay + qy * v[k];
+            Z[k] = az + qz * v[k];
+        }
+    } else { // ((p v + f) + q u)
+        const double px_ = *s.p.x, py_ = *s.p.y, pz_ = *s.p.z;
+        const double fx = *s.f.x, fy = *s.f.y, fz = *s.f.z;
+        const double bx = *s.q.x * u, by = *s.q.y * u, bz = *s.q.z * u;
+        for (int k = 0; k < inner_count; k++) {
+            X[k] = (px_ * v[k] + fx) + bx;
+            Y[k] = (py_ * v[k] + fy) + by;
+            Z[k] = (pz_ * v[k] + fz) + bz;
+        }
+    }
     proj_run(inner_count, X, Y, Z, px, py);
     std::uint32_t number = (std::uint32_t)c * inner_count;
     for (int k = 0; k < inner_count; k++, number++)
