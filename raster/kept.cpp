@@ -13,7 +13,7 @@ namespace {
 
 constexpr int views = 30;                // 5 models x 3 diagrams x 2 drawing modes
 constexpr int colour_capacity = 1 << 20; // kept pixels of all views together
-constexpr int run_capacity = 1 << 16;    // runs of covered rows of all views together
+constexpr int run_capacity = 1 << 17;    // runs of covered rows of all views together
 constexpr int column_capacity = views * width;
 
 struct Run {
@@ -24,6 +24,7 @@ std::uint8_t colours[colour_capacity][3];
 Run runs[run_capacity];
 std::uint16_t column_runs[column_capacity]; // the number of runs of each kept column
 int colours_used = 0, runs_used = 0, columns_used = 0;
+bool full = false; // a composition ahead found no room: no more until the store empties
 
 struct Kept {
     bool kept;
@@ -53,6 +54,7 @@ void forget_all_views()
     for (Kept& k : kept_views)
         k.kept = false;
     colours_used = runs_used = columns_used = 0;
+    full = false;
 }
 
 // Keeps column x of the composition: false when the store has no room for it.
@@ -119,7 +121,12 @@ void forget_kept()
 }
 
 // The kept colours are levels 0..255, as every SampleColour gives them.
-ComposeResult compose_kept(const ComposedPass& pass, Deadline deadline)
+bool kept_store_full()
+{
+    return full;
+}
+
+ComposeResult compose_kept(const ComposedPass& pass, Deadline deadline, bool may_empty)
 {
     const int view = current_view();
     if (view < 0 || view >= views)
@@ -160,6 +167,11 @@ ComposeResult compose_kept(const ComposedPass& pass, Deadline deadline)
                 job = Job();
                 return ComposeResult::unkeepable;
             }
+            if (!may_empty) { // composing ahead never drops a kept view
+                full = true;
+                job = Job();
+                return ComposeResult::no_room;
+            }
             forget_all_views(); // start the store afresh with this view
             job.next_x = zbox.x_first;
             job.first_column = job.first_run = job.first_colour = 0;
@@ -196,7 +208,7 @@ void emit_kept(int view)
 
 void draw_composed(const ComposedPass& pass)
 {
-    switch (compose_kept(pass, Deadline())) {
+    switch (compose_kept(pass, Deadline(), true)) {
     case ComposeResult::kept:
         emit_kept(current_view());
         break;
@@ -204,6 +216,7 @@ void draw_composed(const ComposedPass& pass)
         zemit(pass.colour);
         break;
     case ComposeResult::pending: // never without a deadline
+    case ComposeResult::no_room: // never when the store may be emptied
         break;
     }
 }

@@ -116,13 +116,16 @@ enum class ComposeResult {
     kept,       // the view's solid is in the store
     pending,    // the deadline passed first; a later call goes on from there
     unkeepable, // composed in zbuf, but too large for the store: draw it with zemit
+    no_room,    // not kept: the store is full and may not be emptied for it
 };
 
 // Composes the current view's solid with `pass` on a fresh zbuf and keeps it, going on
 // from where an earlier call for the same view stopped unless zbuf was reset since; a
 // composition of another view in progress is dropped. When the store is full it is
-// emptied first. A kept view returns at once.
-ComposeResult compose_kept(const ComposedPass& pass, Deadline deadline);
+// emptied for this view if may_empty, and otherwise the view is dropped and the store
+// counts as full (kept_store_full) until it is emptied. A kept view returns at once.
+ComposeResult compose_kept(const ComposedPass& pass, Deadline deadline, bool may_empty);
+bool kept_store_full();
 
 // Whether a view's solid is in the store; whether it may be (false once it proved too
 // large); the view whose composition is in progress, or -1.

@@ -82,7 +82,7 @@ bool next_to_compose(View& v)
 bool compose_ahead(double budget_ms)
 {
     View v;
-    if (kj != 1 || model < 1 || model > 5 || !next_to_compose(v))
+    if (kj != 1 || model < 1 || model > 5 || kept_store_full() || !next_to_compose(v))
         return false;
     const View shown = {model, plane, surface};
     model = v.model, plane = v.plane, surface = v.surface;
@@ -90,7 +90,7 @@ bool compose_ahead(double budget_ms)
     Deadline deadline;
     deadline.at = std::chrono::steady_clock::now() +
                   std::chrono::microseconds((long long)(budget_ms * 1000.0));
-    compose_kept(model == 5 ? loci_pass : cube_pass, deadline);
+    compose_kept(model == 5 ? loci_pass : cube_pass, deadline, false);
     model = shown.model, plane = shown.plane, surface = shown.surface;
     setmatrix();
     return true;

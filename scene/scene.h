@@ -17,8 +17,9 @@ void drawcube();
 
 // One slice, of about budget_ms, of composing the solid of the view nearest the current
 // one by keys (the one in progress first) that is not kept yet; the state is as it
-// was afterwards, and nothing is drawn. False when every view is kept (or before the
-// loci exist): nothing is left to do.
+// was afterwards, and nothing is drawn. It never empties the store for a view. False
+// when every view is kept, the store is full, or the loci do not exist yet: nothing is
+// left to do.
 bool compose_ahead(double budget_ms);
 
 // drawcube's pass in steps, for composing the solid ahead of its key.

@@ -270,3 +270,79 @@ TEST_F(Raster, RenderStringSetsThePositionThenEachByte)
     ASSERT_EQ(softgl::log().size(), 1u);
     EXPECT_EQ(softgl::log()[0].fn, Fn::RasterPos2i);
 }
+
+// Kept solids: a made-up solid of whole columns x0 .. x0 + w - 1 (every row, or every
+// other pixel as a chequerboard, which has the most runs), in colours of its own.
+static int block_x0, block_w;
+static bool chequered;
+static void block_begin() {}
+static int block_steps()
+{
+    return block_w;
+}
+static void block_step(int i)
+{
+    const int x = block_x0 + i;
+    for (int y = 0; y < 600; y++)
+        if (!chequered || (x + y) % 2 == 0)
+            zcompose(x, y, 0.5, (std::uint32_t)(x * 600 + y));
+}
+static void block_colour(std::uint32_t s, int& r, int& g, int& b)
+{
+    r = (int)(s % 256), g = (int)(s / 256 % 256), b = 7;
+}
+static const ComposedPass block = {block_begin, block_steps, block_step, block_colour};
+
+// The points zemit sends for the block composed now.
+static std::vector<ColouredPoint> block_by_zemit()
+{
+    reset_zbuf();
+    for (int i = 0; i < block_w; i++)
+        block_step(i);
+    softgl::clear_log();
+    zemit(block_colour);
+    return coloured_points();
+}
+
+static std::vector<ColouredPoint> block_drawn()
+{
+    softgl::clear_log();
+    draw_composed(block);
+    return coloured_points();
+}
+
+TEST_F(Raster, KeptSolidsFillTheStoreAndOnlyAFrameEmptiesIt)
+{
+    model = 1, plane = 0;
+    block_w = 500; // 300,000 pixels a view: three fit, a fourth does not
+    for (int v = 0; v < 3; v++) {
+        surface = v % 2, plane = v / 2;
+        block_x0 = 100 * v;
+        const auto expected = block_by_zemit();
+        EXPECT_EQ(block_drawn(), expected) << "view " << v << " composed";
+        EXPECT_EQ(block_drawn(), expected) << "view " << v << " as kept";
+        EXPECT_TRUE(kept(current_view()));
+    }
+    model = 2, plane = 0, surface = 0;
+    block_x0 = 250;
+    EXPECT_EQ(compose_kept(block, Deadline(), false), ComposeResult::no_room);
+    EXPECT_TRUE(kept_store_full());
+    EXPECT_TRUE(kept(0) && kept(1) && kept(2)) << "composing ahead drops nothing";
+    const auto expected = block_by_zemit();
+    EXPECT_EQ(block_drawn(), expected);
+    EXPECT_TRUE(kept(current_view()));
+    EXPECT_FALSE(kept(0) || kept(1) || kept(2)) << "a frame empties the store for itself";
+    EXPECT_FALSE(kept_store_full());
+}
+
+TEST_F(Raster, ASolidTooLargeToKeepIsDrawnFromZbuf)
+{
+    model = 3, plane = 1, surface = 1;
+    block_x0 = 0, block_w = 800, chequered = true; // 240,000 runs
+    const auto expected = block_by_zemit();
+    EXPECT_EQ(block_drawn(), expected);
+    EXPECT_FALSE(kept(current_view()));
+    EXPECT_FALSE(keepable(current_view()));
+    EXPECT_EQ(block_drawn(), expected) << "and again";
+    chequered = false;
+}

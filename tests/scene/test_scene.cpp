@@ -1,4 +1,5 @@
 // The frame, the outline of the diagram and the RGB solids, drawn through softgl.
+#include <algorithm>
 #include <GL/gl.h>
 
 #include <cmath>
@@ -594,4 +595,78 @@ TEST_F(Cube, EachPassFormsItsSamplesInOrder)
             EXPECT_EQ(all_samples[at], c.xyz) << testing::PrintToString(all_samples[at]);
         }
     }
+}
+
+// Composing ahead: every view's solid composed a step at a time over many idle calls,
+// with frames of kept and of other views drawn in between (which drop the composition
+// in progress, or leave it be), must draw exactly the frame composed at once.
+using Ahead = Gamutxy;
+
+static std::vector<unsigned char> frame_of(int m, int p, int s)
+{
+    model = m, plane = p, surface = s;
+    go = 1;
+    display();
+    const unsigned char* image = softgl::image();
+    return std::vector<unsigned char>(image, image + 800 * 600 * 3);
+}
+
+TEST_F(Ahead, ViewsComposedInSlicesDrawTheFramesComposedAtOnce)
+{
+    extended = 1; // the u'v' views too: all 30
+    softgl::set_logging(false);
+    calcloci();
+    kj = 1;
+    std::vector<std::vector<unsigned char>> expected(30);
+    for (int v = 0; v < 30; v++) {
+        forget_kept();
+        expected[v] = frame_of(v / 6 + 1, v % 6 / 2, v % 2);
+    }
+    forget_kept();
+    model = 2, plane = 1, surface = 1;
+    setmatrix();
+    const double shown_rx = rx;
+    int calls = 0;
+    while (compose_ahead(0.0)) { // one step a call
+        ASSERT_EQ(model, 2);
+        ASSERT_EQ(plane, 1);
+        ASSERT_EQ(surface, 1);
+        ASSERT_EQ(rx, shown_rx) << "the matrices of the model shown";
+        if (++calls % 997 == 0) { // a key now and then, to a kept view or another
+            const int v = (calls / 997 * 7) % 30;
+            EXPECT_EQ(frame_of(v / 6 + 1, v % 6 / 2, v % 2), expected[v]) << "view " << v;
+            model = 2, plane = 1, surface = 1;
+            setmatrix();
+        }
+    }
+    EXPECT_GT(calls, 30 * 100) << "composed in slices";
+    EXPECT_FALSE(compose_ahead(1.0)) << "nothing left";
+    for (int v = 0; v < 30; v++) {
+        SCOPED_TRACE(testing::Message() << "view " << v);
+        EXPECT_TRUE(kept(v));
+        softgl::set_logging(true);
+        softgl::clear_log();
+        EXPECT_EQ(frame_of(v / 6 + 1, v % 6 / 2, v % 2), expected[v]);
+        EXPECT_EQ(calls_of(Fn::Begin).size(), calls_of(Fn::End).size());
+    }
+}
+
+// The nearest views by keys go first: from sRGB xy wireframe, its surface, its
+// triangle, then the other models nearest first, and only then the views two keys away.
+TEST_F(Ahead, NearestViewsFirst)
+{
+    calcloci();
+    kj = 1;
+    model = 1, plane = 0, surface = 0;
+    setmatrix();
+    go = 1;
+    display(); // the view shown is kept
+    std::vector<int> order;
+    while (compose_ahead(1.0))
+        for (int v = 0; v < 30; v++)
+            if (kept(v) && v != 0 && std::find(order.begin(), order.end(), v) == order.end())
+                order.push_back(v);
+    ASSERT_EQ(order.size(), 19u) << "the 20 views of a run without u'v'";
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 7),
+              (std::vector<int>{1, 2, 6, 12, 18, 24, 3}));
 }

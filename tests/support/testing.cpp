@@ -32,6 +32,8 @@ void restore_globals()
         std::memset(table, 0, sizeof kjx1);
     std::memset(ikk, 0, sizeof ikk);
     std::memset(zbuf, 0, sizeof zbuf);
+    zbox = {0, width - 1, 0, height - 1}; // anything anywhere: the next reset sets it all
+    forget_kept();
     set_selection("D65", 2);
     prepare();
 }
