@@ -799,6 +799,44 @@ TEST_F(EndToEnd, OpensOneWindowAndDrawsTheFirstFrame)
     EXPECT_EQ(g["Y"], "100");
 }
 
+// CPU time of a process so far, user and system, in clock ticks.
+static long cpu_ticks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; i++) {
+        if (i == 14)
+            utime = std::stol(f);
+        if (i == 15)
+            stime = std::stol(f);
+    }
+    return utime + stime;
+}
+
+// After a frame the window composes the other views' solids while it waits, and then
+// sleeps: its CPU time stops growing. A later key to such a view shows its frame.
+TEST_F(EndToEnd, ComposesAheadThenSleeps)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout));
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+    bool asleep = false;
+    long before = cpu_ticks(viewer->pid);
+    while (!asleep && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(1000));
+        const long now = cpu_ticks(viewer->pid);
+        asleep = now - before <= 2; // at most 20 ms in a second
+        before = now;
+    }
+    EXPECT_TRUE(asleep) << "the viewer still works with no key to answer";
+    ASSERT_TRUE(type({"4", "S"}));
+    EXPECT_TRUE(shows(4, 0, 1, "after-4-S"));
+}
+
 // All twenty states, reached from the first frame one key at a time as a person would:
 // each key changes one thing, so every frame differs from the one before.
 TEST_F(EndToEnd, EveryStateMatchesSoftgl)
