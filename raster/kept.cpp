@@ -43,9 +43,7 @@ struct Job {
     Stage stage = Stage::composing;
     int steps_done = 0;
     int next_x = 0;
-    std::uint32_t coloured = 0; // the sample whose colour r, g, b hold, if any
-    bool any = false;
-    int r = 0, g = 0, b = 0;
+    ComposedColour colour; // across columns, as zemit forms it
     int first_column = 0, first_run = 0, first_colour = 0;
 } job;
 
@@ -58,8 +56,7 @@ void forget_all_views()
 }
 
 // Keeps column x of the composition: false when the store has no room for it.
-bool keep_column(int x, SampleColour colour, std::uint32_t& coloured, bool& any, int& r,
-                 int& g, int& b)
+bool keep_column(int x, SampleColour colour, ComposedColour& c)
 {
     const int rows = zbox.y_last - zbox.y_first + 1;
     if (columns_used >= column_capacity || colours_used + rows > colour_capacity ||
@@ -69,15 +66,10 @@ bool keep_column(int x, SampleColour colour, std::uint32_t& coloured, bool& any,
     for (int y = zbox.y_first; y <= zbox.y_last; y++) {
         if (!(zbuf[x][y] > -1000.0))
             continue;
-        const std::uint32_t sample = zsample[x][y];
-        if (!any || sample != coloured) {
-            colour(sample, r, g, b);
-            coloured = sample;
-            any = true;
-        }
-        colours[colours_used][0] = (std::uint8_t)r;
-        colours[colours_used][1] = (std::uint8_t)g;
-        colours[colours_used][2] = (std::uint8_t)b;
+        c.of(colour, zsample[x][y]);
+        colours[colours_used][0] = (std::uint8_t)c.r;
+        colours[colours_used][1] = (std::uint8_t)c.g;
+        colours[colours_used][2] = (std::uint8_t)c.b;
         colours_used++;
         if (y > zbox.y_first && zbuf[x][y - 1] > -1000.0) {
             runs[runs_used - 1].count++;
@@ -160,7 +152,7 @@ ComposeResult compose_kept(const ComposedPass& pass, Deadline deadline, bool may
             return ComposeResult::pending;
     }
     while (job.next_x <= zbox.x_last) {
-        if (!keep_column(job.next_x, pass.colour, job.coloured, job.any, job.r, job.g, job.b)) {
+        if (!keep_column(job.next_x, pass.colour, job.colour)) {
             if (job.first_column == 0 && job.first_run == 0 && job.first_colour == 0) {
                 // This view alone does not fit: it is drawn from zbuf each time.
                 kept_views[view].too_large = true;
@@ -190,17 +182,13 @@ ComposeResult compose_kept(const ComposedPass& pass, Deadline deadline, bool may
 void emit_kept(int view)
 {
     const Kept& k = kept_views[view];
-    int shown_r = -1, shown_g = -1, shown_b = -1; // the colour GL holds; none yet
+    ShownColour shown;
     int column = k.first_column, run = k.first_run, c = k.first_colour;
     for (int x = k.x_first; x <= k.x_last; x++, column++)
         for (int n = column_runs[column]; n > 0; n--, run++) {
             const int y_end = runs[run].y_first + runs[run].count;
             for (int y = runs[run].y_first; y < y_end; y++, c++) {
-                const int r = colours[c][0], g = colours[c][1], b = colours[c][2];
-                if (r != shown_r || g != shown_g || b != shown_b) {
-                    set_colour(r, g, b);
-                    shown_r = r, shown_g = g, shown_b = b;
-                }
+                shown.show(colours[c][0], colours[c][1], colours[c][2]);
                 glVertex2i(x, y);
             }
         }

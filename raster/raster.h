@@ -82,6 +82,34 @@ inline void zcompose(int x, int y, double Y, std::uint32_t sample)
 // The display colour of a composed sample.
 using SampleColour = void (*)(std::uint32_t sample, int& r, int& g, int& b);
 
+// The colours of composed samples in turn: formed again only for a sample other than
+// the one before.
+struct ComposedColour {
+    std::uint32_t sample = 0; // the sample r, g, b belong to, if any
+    bool any = false;
+    int r = 0, g = 0, b = 0;
+    void of(SampleColour colour, std::uint32_t s)
+    {
+        if (!any || s != sample) {
+            colour(s, r, g, b);
+            sample = s;
+            any = true;
+        }
+    }
+};
+
+// The colour GL holds for the points of a pass, handed over only when it changes.
+struct ShownColour {
+    int r = -1, g = -1, b = -1; // none yet
+    void show(int r_, int g_, int b_)
+    {
+        if (r_ != r || g_ != g || b_ != b) {
+            set_colour(r_, g_, b_);
+            r = r_, g = g_, b = b_;
+        }
+    }
+};
+
 // Emits every pixel that zcompose reached since reset_zbuf once, column by column, in
 // the colour of the sample that holds it: the picture zplot would leave with each
 // sample in its own colour, one point a pixel. The colour goes to GL only where it
