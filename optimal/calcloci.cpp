@@ -5,6 +5,12 @@
 // grid in the units of light_yy0. Every value stored is (light_h * sum) / light_yy0,
 // relative to a white of Y = 1. With the default selection these are dd65, h and yy0,
 // and the colour-matching functions xxbar, yybar, zzbar.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <initializer_list>
+
 #include "state/state.h"
 #include "colorimetry/colorimetry.h"
 #include "optimal/optimal.h"
@@ -140,8 +146,29 @@ static void sampling(Direction dir, double (*kx)[samples], double (*ky)[samples]
     }
 }
 
+// The tables' pages, asked for in one request before their first write: the kernel
+// maps them faster than it answers a fault on each. Where the request is unknown (older
+// kernels, other systems) the pages come by faults as before.
+static void map_pages(void* table, std::size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t page = (std::uintptr_t)sysconf(_SC_PAGESIZE);
+    const std::uintptr_t first = ((std::uintptr_t)table + page - 1) / page * page;
+    const std::uintptr_t end = ((std::uintptr_t)table + size) / page * page;
+    if (end > first)
+        madvise((void*)first, end - first, MADV_POPULATE_WRITE);
+#else
+    (void)table, (void)size;
+#endif
+}
+
 void calcloci()
 {
+    static bool mapped = false;
+    if (!mapped)
+        for (auto* table : {kjx1, kjy1, kjz1, kjx2, kjy2, kjz2})
+            map_pages(table, sizeof kjx1);
+    mapped = true;
     sampling(Direction::forward, kjx1, kjy1, kjz1);
     sampling(Direction::backward, kjx2, kjy2, kjz2);
 }
