@@ -39,8 +39,9 @@ int neighbours(const View& v, View* out)
 }
 
 // The nearest view by keys from the current one whose solid is neither kept nor too
-// large, breadth first; false when there is none.
-bool nearest_to_compose(View& found)
+// large, breadth first, among the wireframe views only or among all; false when there
+// is none.
+bool nearest_to_compose(View& found, bool wireframe_only)
 {
     View queue[30];
     bool seen[30] = {};
@@ -50,7 +51,7 @@ bool nearest_to_compose(View& found)
     seen[number(start)] = true;
     while (head < tail) {
         const View v = queue[head++];
-        if (!kept(number(v)) && keepable(number(v))) {
+        if (!kept(number(v)) && keepable(number(v)) && !(wireframe_only && v.surface == 1)) {
             found = v;
             return true;
         }
@@ -66,6 +67,9 @@ bool nearest_to_compose(View& found)
 }
 
 // The view whose composition is in progress goes on first, so that no slice is lost.
+// Then the wireframe views, each composed in about a millisecond: once they are all
+// kept, a key to one of them draws without touching zbuf, and so never drops a surface
+// composition in progress. Then the surface views.
 bool next_to_compose(View& v)
 {
     const int going = composing_view();
@@ -74,7 +78,7 @@ bool next_to_compose(View& v)
         if (v.plane < 2 || extended == 1)
             return true;
     }
-    return nearest_to_compose(v);
+    return nearest_to_compose(v, true) || nearest_to_compose(v, false);
 }
 
 } // namespace

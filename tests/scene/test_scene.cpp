@@ -651,8 +651,9 @@ TEST_F(Ahead, ViewsComposedInSlicesDrawTheFramesComposedAtOnce)
     }
 }
 
-// The nearest views by keys go first: from sRGB xy wireframe, its surface, its
-// triangle, then the other models nearest first, and only then the views two keys away.
+// The wireframe views go first, nearest by keys: from sRGB xy wireframe its triangle,
+// the other models nearest first, then those two keys away; then the surface views,
+// nearest first.
 TEST_F(Ahead, NearestViewsFirst)
 {
     calcloci();
@@ -667,6 +668,6 @@ TEST_F(Ahead, NearestViewsFirst)
             if (kept(v) && v != 0 && std::find(order.begin(), order.end(), v) == order.end())
                 order.push_back(v);
     ASSERT_EQ(order.size(), 19u) << "the 20 views of a run without u'v'";
-    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 7),
-              (std::vector<int>{1, 2, 6, 12, 18, 24, 3}));
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 11),
+              (std::vector<int>{2, 6, 12, 18, 24, 8, 14, 20, 26, 1, 3}));
 }
