@@ -18,6 +18,7 @@
 #include "gamut/gamut.h"
 #include "report/report.h"
 #include "render/render.h"
+#include "scene/scene.h"
 #include "softgl/softgl.h"
 #include "state/state.h"
 
@@ -94,6 +95,14 @@ EMSCRIPTEN_KEEPALIVE int web_turn()
     const bool drawn = softgl::loop_once();
     softgl::clear_log();
     return drawn;
+}
+
+// One slice, of about 2 ms, of composing ahead the solids of the views the next keys may
+// ask for, so that their frames only draw: the page calls it while it waits for keys.
+// Returns 1 while work is left, 0 once every view is kept.
+EMSCRIPTEN_KEEPALIVE int web_compose_ahead()
+{
+    return compose_ahead(2.0) ? 1 : 0;
 }
 
 // The settings the keys select, for the page's buttons: model + 10 plane + 100 surface.

@@ -95,6 +95,21 @@
         }
     }
 
+    // While the page waits for keys, the solids of the other views are composed ahead, a
+    // slice a task, so that a key waits at most one slice and then only draws.
+    let aheadDue = false;
+    function composeAhead() {
+        aheadDue = false;
+        if (!state.ready || turnDue) return; // a frame or a new selection first; it asks again
+        if (module._web_compose_ahead()) scheduleAhead();
+    }
+    function scheduleAhead() {
+        if (!aheadDue) {
+            aheadDue = true;
+            setTimeout(composeAhead, 0);
+        }
+    }
+
     function turn() {
         turnDue = false;
         const key = firstKey;
@@ -115,6 +130,7 @@
                 `after the key (drawn in ${drawMs.toFixed(0)} ms).`;
             paintsDue--;
             state.busy = turnDue || paintsDue > 0;
+            scheduleAhead();
         });
     }
 
@@ -166,6 +182,7 @@
         for (const c of controls) c.disabled = false;
         state.ready = true;
         state.busy = false;
+        scheduleAhead();
     }
     illuminant.addEventListener('change', select);
     observer.addEventListener('change', select);
@@ -199,6 +216,7 @@
             status.textContent = `The first picture ${state.firstPicture.toFixed(0)} ms ` +
                 'after the page was opened.';
             setTimeout(showCoverage, 0);
+            scheduleAhead();
         });
     }
 
