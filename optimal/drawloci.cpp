@@ -32,6 +32,16 @@ static void point_colour(std::uint32_t number, int& r, int& g, int& b)
         rgb(kjx2[k][i], kjy2[k][i], kjz2[k][i], r, g, b);
 }
 
+static void prefetch_point(std::uint32_t number)
+{
+    const int i = (int)(number % samples);
+    const int k = (int)(number / samples / 2);
+    const bool first = (number / samples) % 2 == 0;
+    __builtin_prefetch(first ? &kjx1[k][i] : &kjx2[k][i]);
+    __builtin_prefetch(first ? &kjy1[k][i] : &kjy2[k][i]);
+    __builtin_prefetch(first ? &kjz1[k][i] : &kjz2[k][i]);
+}
+
 static void compose_locus(const double* kx, const double* ky, const double* kz,
                           std::uint32_t first)
 {
@@ -80,7 +90,8 @@ static void compose_step(int step)
         compose_locus(kjx2[k], kjy2[k], kjz2[k], point_number(k, 1, 0));
 }
 
-const ComposedPass loci_pass = {begin_loci, loci_steps, compose_step, point_colour};
+const ComposedPass loci_pass = {begin_loci, loci_steps, compose_step, point_colour,
+                                 prefetch_point};
 
 void drawloci()
 {

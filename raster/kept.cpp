@@ -56,12 +56,18 @@ void forget_all_views()
 }
 
 // Keeps column x of the composition: false when the store has no room for it.
-bool keep_column(int x, SampleColour colour, ComposedColour& c)
+bool keep_column(int x, const ComposedPass& pass, ComposedColour& c)
 {
     const int rows = zbox.y_last - zbox.y_first + 1;
     if (columns_used >= column_capacity || colours_used + rows > colour_capacity ||
         runs_used + (rows + 1) / 2 > run_capacity)
         return false;
+    // The data of the column's samples asked for first, so that their reads overlap.
+    if (pass.prefetch != nullptr)
+        for (int y = zbox.y_first; y <= zbox.y_last; y++)
+            if (zbuf[x][y] > -1000.0)
+                pass.prefetch(zsample[x][y]);
+    const SampleColour colour = pass.colour;
     int count = 0;
     for (int y = zbox.y_first; y <= zbox.y_last; y++) {
         if (!(zbuf[x][y] > -1000.0))
@@ -152,7 +158,7 @@ ComposeResult compose_kept(const ComposedPass& pass, Deadline deadline, bool may
             return ComposeResult::pending;
     }
     while (job.next_x <= zbox.x_last) {
-        if (!keep_column(job.next_x, pass.colour, job.colour)) {
+        if (!keep_column(job.next_x, pass, job.colour)) {
             if (job.first_column == 0 && job.first_run == 0 && job.first_colour == 0) {
                 // This view alone does not fit: it is drawn from zbuf each time.
                 kept_views[view].too_large = true;

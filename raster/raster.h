@@ -129,12 +129,14 @@ struct Deadline {
 // A solid pass composed in steps: begin readies the pass's own data for the current
 // state (it is called again whenever a composition resumes), steps() parts are composed
 // in order by step(0) .. step(steps() - 1) with zcompose, and colour gives a composed
-// sample's display colour.
+// sample's display colour. prefetch, if given, asks the memory for what colour will read
+// of a sample, ahead of the call.
 struct ComposedPass {
     void (*begin)();
     int (*steps)();
     void (*step)(int i);
     SampleColour colour;
+    void (*prefetch)(std::uint32_t sample);
 };
 
 // The current view's number among the 30 of the store: (model - 1) 6 + plane 2 + surface.

@@ -161,7 +161,7 @@ static void sample_colour(std::uint32_t number, int& r, int& g, int& b)
     rgb(X, Y, Z, r, g, b);
 }
 
-const ComposedPass cube_pass = {begin_cube, cube_curves, compose_curve, sample_colour};
+const ComposedPass cube_pass = {begin_cube, cube_curves, compose_curve, sample_colour, nullptr};
 
 // The pass composes the solid with the depth rule first and then draws each covered
 // pixel once in the colour of the sample that holds it, which is the picture of

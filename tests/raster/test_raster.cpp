@@ -291,7 +291,7 @@ static void block_colour(std::uint32_t s, int& r, int& g, int& b)
 {
     r = (int)(s % 256), g = (int)(s / 256 % 256), b = 7;
 }
-static const ComposedPass block = {block_begin, block_steps, block_step, block_colour};
+static const ComposedPass block = {block_begin, block_steps, block_step, block_colour, nullptr};
 
 // The points zemit sends for the block composed now.
 static std::vector<ColouredPoint> block_by_zemit()
