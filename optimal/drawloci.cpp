@@ -55,9 +55,12 @@ static void compose_locus(const double* kx, const double* ky, const double* kz,
         zcompose(px, py, Y, number);
         const int dx = px - qx, dy = py - qy;
         if (i >= 1 && dx >= -5 && dx <= 5 && dy >= -5 && dy <= 5) {
+            // (int)((double)n / 5.0) for an int n of a few thousand is n / 5: the quotient
+            // is whole or at least 0.2 from a whole number, far beyond the division's
+            // rounding, and both truncate toward zero.
             for (int t = 1; t <= 4; t++) {
-                const int xt = (int)((double)((5 - t) * qx + t * px) / 5.0);
-                const int yt = (int)((double)((5 - t) * qy + t * py) / 5.0);
+                const int xt = ((5 - t) * qx + t * px) / 5;
+                const int yt = ((5 - t) * qy + t * py) / 5;
                 zcompose(xt, yt, Y, number);
             }
         }
