@@ -55,7 +55,8 @@ void forget_all_views()
     full = false;
 }
 
-// Keeps column x of the composition: false when the store has no room for it.
+// Keeps column x of the composition: false when the store has no room for it. The kept
+// colours are levels 0..255, as every SampleColour gives them.
 bool keep_column(int x, const ComposedPass& pass, ComposedColour& c)
 {
     const int rows = zbox.y_last - zbox.y_first + 1;
@@ -88,6 +89,18 @@ bool keep_column(int x, const ComposedPass& pass, ComposedColour& c)
     return true;
 }
 
+// Ends the composition in progress unfinished. What it had kept of its columns is the
+// end of the store, since nothing else is kept while it keeps; that room is given back.
+void drop_job()
+{
+    if (job.view >= 0 && job.stage == Stage::keeping) {
+        colours_used = job.first_colour;
+        runs_used = job.first_run;
+        columns_used = job.first_column;
+    }
+    job = Job();
+}
+
 } // namespace
 
 int current_view()
@@ -118,7 +131,6 @@ void forget_kept()
     job = Job();
 }
 
-// The kept colours are levels 0..255, as every SampleColour gives them.
 bool kept_store_full()
 {
     return full;
@@ -135,7 +147,7 @@ ComposeResult compose_kept(const ComposedPass& pass, Deadline deadline, bool may
     // A new composition, unless this view's is in progress and zbuf was not reset
     // since it began; any other in progress is dropped.
     if (composing_view() != view) {
-        job = Job();
+        drop_job();
         job.view = view;
         reset_zbuf();
         job.generation = zbuf_generation;
@@ -162,12 +174,12 @@ ComposeResult compose_kept(const ComposedPass& pass, Deadline deadline, bool may
             if (job.first_column == 0 && job.first_run == 0 && job.first_colour == 0) {
                 // This view alone does not fit: it is drawn from zbuf each time.
                 kept_views[view].too_large = true;
-                job = Job();
+                drop_job();
                 return ComposeResult::unkeepable;
             }
             if (!may_empty) { // composing ahead never drops a kept view
                 full = true;
-                job = Job();
+                drop_job();
                 return ComposeResult::no_room;
             }
             forget_all_views(); // start the store afresh with this view

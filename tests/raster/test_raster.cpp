@@ -346,3 +346,28 @@ TEST_F(Raster, ASolidTooLargeToKeepIsDrawnFromZbuf)
     EXPECT_EQ(block_drawn(), expected) << "and again";
     chequered = false;
 }
+
+// A keeping left unfinished gives its room back: started and dropped twenty times, it
+// leaves room for one more view beside the two kept, with no view dropped.
+TEST_F(Raster, AnUnfinishedKeepingGivesItsRoomBack)
+{
+    block_w = 500; // 300,000 pixels a view
+    model = 1, plane = 0;
+    for (int v = 0; v < 2; v++) {
+        surface = v, block_x0 = 100 * v;
+        ASSERT_EQ(compose_kept(block, Deadline(), true), ComposeResult::kept);
+    }
+    model = 2, surface = 0, block_x0 = 200;
+    for (int round = 0; round < 20; round++) {
+        for (int call = 0; call < block_w + 20; call++) { // the steps, then 20 columns
+            Deadline now;
+            now.at = std::chrono::steady_clock::now();
+            ASSERT_EQ(compose_kept(block, now, false), ComposeResult::pending);
+        }
+        reset_zbuf(); // as a frame of another view does: the keeping is dropped
+    }
+    model = 3, block_x0 = 300;
+    EXPECT_EQ(compose_kept(block, Deadline(), false), ComposeResult::kept);
+    EXPECT_TRUE(kept(0) && kept(1));
+    EXPECT_FALSE(kept_store_full());
+}
