@@ -66,8 +66,9 @@ bool nearest_to_compose(View& found, bool wireframe_only)
     return false;
 }
 
-// The view whose composition is in progress goes on first, so that no slice is lost.
-// Then the wireframe views, each composed in about a millisecond: once they are all
+// The view whose composition is in progress goes on first while it is one key from the
+// view shown, so that no slice is lost; one farther away (the keys moved on) gives way
+// to the nearest. Then the wireframe views, each composed in about a millisecond: once they are all
 // kept, a key to one of them draws without touching zbuf, and so never drops a surface
 // composition in progress. Then the surface views.
 bool next_to_compose(View& v)
@@ -75,8 +76,11 @@ bool next_to_compose(View& v)
     const int going = composing_view();
     if (going >= 0) {
         v = {going / 6 + 1, going % 6 / 2, going % 2};
-        if (v.plane < 2 || extended == 1)
-            return true;
+        View next[8];
+        const int n = neighbours({model, plane, surface}, next);
+        for (int i = 0; i < n; i++)
+            if (number(next[i]) == going)
+                return true;
     }
     return nearest_to_compose(v, true) || nearest_to_compose(v, false);
 }
