@@ -117,6 +117,7 @@
         const start = performance.now();
         if (!module._web_turn()) {
             state.busy = paintsDue > 0;
+            scheduleAhead();
             return;
         }
         const drawMs = performance.now() - start;
@@ -215,7 +216,8 @@
             state.firstPicture = performance.now();
             status.textContent = `The first picture ${state.firstPicture.toFixed(0)} ms ` +
                 'after the page was opened.';
-            setTimeout(showCoverage, 0);
+            // Not while a new selection computes (it shows its own table when done).
+            setTimeout(() => { if (state.ready) showCoverage(); }, 0);
             scheduleAhead();
         });
     }
