@@ -49,7 +49,7 @@ static void CalcLoci_PlainWalk(benchmark::State& state)
 BENCHMARK(CalcLoci_PlainWalk)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Start-up to the end of the first frame: the data, the window, the loci, the frame.
-static void FirstFrame(benchmark::State& state)
+static void first_frames(benchmark::State& state)
 {
     for (auto _ : state) {
         kj = 0;
@@ -58,6 +58,11 @@ static void FirstFrame(benchmark::State& state)
         open_window();
         display();
     }
+}
+
+static void FirstFrame(benchmark::State& state)
+{
+    first_frames(state);
 }
 BENCHMARK(FirstFrame)->Unit(benchmark::kMillisecond);
 
@@ -73,13 +78,7 @@ static void FirstFrame_Selection(benchmark::State& state)
     const auto& sel = selections[state.range(0)];
     set_selection(sel.illuminant, sel.observer);
     state.SetLabel(std::string(sel.illuminant) + " " + std::to_string(sel.observer) + " deg");
-    for (auto _ : state) {
-        kj = 0;
-        go = 1;
-        prepare();
-        open_window();
-        display();
-    }
+    first_frames(state);
     set_selection("D65", 2);
     prepare();
 }

@@ -36,6 +36,7 @@
 
 #include "render/render.h"
 #include "tests/render/png_read.h"
+#include "tests/support/spawn.h"
 
 namespace {
 
@@ -81,27 +82,14 @@ constexpr milliseconds quiet_period{1500};
 pid_t spawn(const std::vector<std::string>& args, int out_fd, int err_fd,
             const std::vector<std::string>& extra_env = {})
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; e++) {
-        const std::string var = *e;
-        bool replaced = false;
-        for (const std::string& x : extra_env) {
-            const std::string name = x.substr(0, x.find('=')) + "=";
-            replaced = replaced || var.compare(0, name.size(), name) == 0;
-        }
-        if (!replaced)
-            env.push_back(var);
-    }
+    std::vector<std::string> names;
+    for (const std::string& x : extra_env)
+        names.push_back(x.substr(0, x.find('=')) + "=");
+    std::vector<std::string> env = environment_without(names);
     for (const std::string& x : extra_env)
         if (x.find('=') != std::string::npos)
             env.push_back(x);
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    std::vector<char*> argv = null_terminated(args), envp = null_terminated(env);
 
     const int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const pid_t parent = getpid();

@@ -27,19 +27,24 @@ inline std::vector<std::string> environment_without(const std::vector<std::strin
     return env;
 }
 
+// The strings as an argv or envp array: their C strings, then a null pointer. The strings
+// must outlive it.
+inline std::vector<char*> null_terminated(const std::vector<std::string>& strings)
+{
+    std::vector<char*> array;
+    for (const std::string& s : strings)
+        array.push_back(const_cast<char*>(s.c_str()));
+    array.push_back(nullptr);
+    return array;
+}
+
 // Runs argv[0] (a path) with the arguments and the environment; standard output and
 // error go to the files named (made or truncated), or stay this process's where a name
 // is empty. The exit status, or -1 if the program could not start or did not exit.
 inline int run_program(const std::vector<std::string>& args, const std::vector<std::string>& env,
                        const std::string& out, const std::string& err)
 {
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    std::vector<char*> argv = null_terminated(args), envp = null_terminated(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!out.empty())
