@@ -103,9 +103,19 @@ void drop_job()
 
 } // namespace
 
+int view_number(int m, int p, int s)
+{
+    return (m - 1) * 6 + p * 2 + s;
+}
+
+void view_of(int number, int& m, int& p, int& s)
+{
+    m = number / 6 + 1, p = number % 6 / 2, s = number % 2;
+}
+
 int current_view()
 {
-    return (model - 1) * 6 + plane * 2 + surface;
+    return view_number(model, plane, surface);
 }
 
 bool kept(int view)

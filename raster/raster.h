@@ -139,7 +139,10 @@ struct ComposedPass {
     void (*prefetch)(std::uint32_t sample);
 };
 
-// The current view's number among the 30 of the store: (model - 1) 6 + plane 2 + surface.
+// A view's number among the 30 of the store, (model - 1) 6 + plane 2 + surface, and back;
+// the current view's number.
+int view_number(int model, int plane, int surface);
+void view_of(int number, int& model, int& plane, int& surface);
 int current_view();
 
 enum class ComposeResult {

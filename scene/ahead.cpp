@@ -18,7 +18,7 @@ struct View {
 
 int number(const View& v)
 {
-    return (v.model - 1) * 6 + v.plane * 2 + v.surface;
+    return view_number(v.model, v.plane, v.surface);
 }
 
 // The views one key away, in the order they are tried: the other drawing mode, the
@@ -75,7 +75,7 @@ bool next_to_compose(View& v)
 {
     const int going = composing_view();
     if (going >= 0) {
-        v = {going / 6 + 1, going % 6 / 2, going % 2};
+        view_of(going, v.model, v.plane, v.surface);
         View next[8];
         const int n = neighbours({model, plane, surface}, next);
         for (int i = 0; i < n; i++)
