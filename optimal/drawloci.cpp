@@ -58,10 +58,17 @@ static void compose_locus(const double* kx, const double* ky, const double* kz,
             // (int)((double)n / 5.0) for an int n of a few thousand is n / 5: the quotient
             // is whole or at least 0.2 from a whole number, far beyond the division's
             // rounding, and both truncate toward zero.
+            // A pixel just tested with this Y cannot pass again (zbuf now holds at least
+            // Y there): only an in-between pixel that differs from the one before it,
+            // the point's own pixel first, is tested.
+            int lx = px, ly = py;
             for (int t = 1; t <= 4; t++) {
                 const int xt = ((5 - t) * qx + t * px) / 5;
                 const int yt = ((5 - t) * qy + t * py) / 5;
-                zcompose(xt, yt, Y, number);
+                if (xt != lx || yt != ly)
+                    zcompose(xt, yt, Y, number);
+                lx = xt;
+                ly = yt;
             }
         }
         qx = px;
