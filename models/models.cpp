@@ -71,6 +71,10 @@ struct LevelSteps {
     double start[257];   // start[L]: where level L begins, 1 <= L <= 255; 0 and +inf after
     double near_lo[257]; // start[L] (1 - 1e-9)
     double near_hi[257]; // start[L] (1 + 1e-9)
+    // below[i]: the greatest L with start[L] <= i / buckets, where the search for a v
+    // in [i / buckets, (i + 1) / buckets) begins; a bucket holds at most a few starts.
+    static constexpr int buckets = 4096;
+    unsigned char below[buckets];
     LevelSteps()
     {
         start[0] = near_lo[0] = near_hi[0] = 0.0;
@@ -80,6 +84,12 @@ struct LevelSteps {
             near_hi[L] = start[L] * (1 + 1e-9);
         }
         start[256] = near_lo[256] = near_hi[256] = INFINITY;
+        int L = 0;
+        for (int i = 0; i < buckets; i++) {
+            while (start[L + 1] <= (double)i / buckets)
+                L++;
+            below[i] = (unsigned char)L;
+        }
     }
 };
 const LevelSteps steps;
@@ -89,10 +99,10 @@ static int level(double v)
 {
     if (!(v > 0.00174) || !(v < 2.0)) // the chord, NaN, and the clamped top
         return level_by_log_exp(v);
-    int L = 0; // the greatest L with start[L] <= v, by halving 0 .. 255
-    for (int half = 128; half >= 1; half /= 2)
-        if (steps.start[L + half] <= v)
-            L += half;
+    // The greatest L with start[L] <= v: from the start at or below v's bucket, up.
+    int L = v < 1.0 ? steps.below[(int)(v * LevelSteps::buckets)] : 255;
+    while (steps.start[L + 1] <= v)
+        L++;
     if (v < steps.near_hi[L] || v > steps.near_lo[L + 1])
         return level_by_log_exp(v);
     return L;
