@@ -22,19 +22,21 @@ int number(const View& v)
 }
 
 // The views one key away, in the order they are tried: the other drawing mode, the
-// other diagrams, then the models nearest first, the next one before the one before.
+// models nearest first (the next one before the one before), then the other diagrams.
+// The models go before the diagrams: comparing solids, one steps through the models on
+// one diagram far more often than one changes the diagram.
 int neighbours(const View& v, View* out)
 {
     int n = 0;
     out[n++] = {v.model, v.plane, 1 - v.surface};
-    const int planes = extended == 1 ? 3 : 2;
-    for (int p = 0; p < planes; p++)
-        if (p != v.plane)
-            out[n++] = {v.model, p, v.surface};
     for (int d = 1; d <= 4; d++)
         for (int m : {v.model + d, v.model - d})
             if (m >= 1 && m <= 5)
                 out[n++] = {m, v.plane, v.surface};
+    const int planes = extended == 1 ? 3 : 2;
+    for (int p = 0; p < planes; p++)
+        if (p != v.plane)
+            out[n++] = {v.model, p, v.surface};
     return n;
 }
 

@@ -651,9 +651,9 @@ TEST_F(Ahead, ViewsComposedInSlicesDrawTheFramesComposedAtOnce)
     }
 }
 
-// The wireframe views go first, nearest by keys: from sRGB xy wireframe its triangle,
-// the other models nearest first, then those two keys away; then the surface views,
-// nearest first.
+// The wireframe views go first, nearest by keys: from sRGB xy wireframe the other
+// models nearest first, then its triangle, then those two keys away; then the surface
+// views, nearest first.
 TEST_F(Ahead, NearestViewsFirst)
 {
     calcloci();
@@ -669,5 +669,5 @@ TEST_F(Ahead, NearestViewsFirst)
                 order.push_back(v);
     ASSERT_EQ(order.size(), 19u) << "the 20 views of a run without u'v'";
     EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 11),
-              (std::vector<int>{2, 6, 12, 18, 24, 8, 14, 20, 26, 1, 3}));
+              (std::vector<int>{6, 12, 18, 24, 2, 8, 14, 20, 26, 1, 7}));
 }
