@@ -92,19 +92,45 @@ struct Sums {
     double ynew[samples];                                     // after step j
 };
 
-// The whole circle from s, each sum formed as the walk forms it.
-static void sum_walk(int s, Direction dir, Sums& w)
+// The increments of the steps, (f[i1] w(i1) + f[i0] w(i0)) for each of the three
+// functions, in the order a walk takes them: step j of the walk from s is entry s + j.
+// A step's increment is the same whichever way it is walked (its two products are
+// added the other way round, with the same result), so each direction lays out the
+// same n values, twice over, so that no walk wraps around.
+struct Steps {
+    double x[2 * samples], y[2 * samples], z[2 * samples];
+};
+
+static void lay_out_steps(Direction dir, Steps& st)
 {
     const int n = nmax10;
+    for (int t = 0; t < 2 * n; t++) {
+        int i0, i1;
+        step_samples(t % n, 0, dir, i0, i1);
+        st.x[t] = cmf_x[i1] * weight(i1) + cmf_x[i0] * weight(i0);
+        st.y[t] = cmf_y[i1] * weight(i1) + cmf_y[i0] * weight(i0);
+        st.z[t] = cmf_z[i1] * weight(i1) + cmf_z[i0] * weight(i0);
+    }
+}
+
+// The whole circle from s, each sum formed as the walk forms it.
+static void sum_walk(int s, const Steps& st, Sums& w)
+{
+    const int n = nmax10;
+    const double *dx = st.x + s, *dy = st.y + s, *dz = st.z + s;
+    double sx = 0.0, sy = 0.0, sz = 0.0;
     w.sx[0] = w.sy[0] = w.sz[0] = 0.0;
     for (int j = 0; j < n; j++) {
-        int i0, i1;
-        step_samples(s, j, dir, i0, i1);
-        w.sy[j + 1] = (cmf_y[i1] * weight(i1) + cmf_y[i0] * weight(i0)) + w.sy[j];
-        w.sx[j + 1] = (cmf_x[i1] * weight(i1) + cmf_x[i0] * weight(i0)) + w.sx[j];
-        w.sz[j + 1] = (cmf_z[i1] * weight(i1) + cmf_z[i0] * weight(i0)) + w.sz[j];
-        w.ynew[j] = (light_h * w.sy[j + 1]) / light_yy0;
+        sx = dx[j] + sx;
+        sy = dy[j] + sy;
+        sz = dz[j] + sz;
+        w.sx[j + 1] = sx;
+        w.sy[j + 1] = sy;
+        w.sz[j + 1] = sz;
     }
+    const double h = light_h, yy0 = light_yy0;
+    for (int j = 0; j < n; j++)
+        w.ynew[j] = (h * w.sy[j + 1]) / yy0;
 }
 
 // Every level of one start, on its summed walk. The walk for a target stops at the
@@ -139,9 +165,11 @@ static void locate_levels(int s, Direction dir, const Sums& w, double (*kx)[samp
 static void sampling(Direction dir, double (*kx)[samples], double (*ky)[samples],
                      double (*kz)[samples])
 {
+    static Steps st;
     static Sums w;
+    lay_out_steps(dir, st);
     for (int s = 0; s < nmax10; s++) {
-        sum_walk(s, dir, w);
+        sum_walk(s, st, w);
         locate_levels(s, dir, w, kx, ky, kz);
     }
 }
