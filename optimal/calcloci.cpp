@@ -38,12 +38,13 @@ static double weight(int i)
     return light[i] * 0.005;
 }
 
-// The two samples of step j of the walk from s.
+// The two samples of step j of the walk from s (s and j below n): (s + j) mod n and the
+// next, taken by subtraction.
 static void step_samples(int s, int j, Direction dir, int& i0, int& i1)
 {
     const int n = nmax10;
-    i0 = (s + j) % n;
-    i1 = (s + j + 1) % n;
+    i0 = s + j < n ? s + j : s + j - n;
+    i1 = i0 + 1 < n ? i0 + 1 : i0 + 1 - n;
     if (dir == Direction::backward) {
         i0 = (n - 1) - i0;
         i1 = (n - 1) - i1;
