@@ -134,33 +134,85 @@ static void sum_walk(int s, const Steps& st, Sums& w)
         w.ynew[j] = (h * w.sy[j + 1]) / yy0;
 }
 
+// The first step at or after j whose luminance exceeds T; n where none does.
+static int stop_at(const Sums& w, int j, double T)
+{
+    const int n = nmax10;
+    while (j < n && !(w.ynew[j] > T))
+        j++;
+    return j;
+}
+
+// Level k of start s, the walk stopping at step j.
+static void locate_level(int s, Direction dir, const Sums& w, int k, int j,
+                         double (*kx)[samples], double (*ky)[samples], double (*kz)[samples])
+{
+    const int n = nmax10;
+    if (j == n) { // never exceeded: the whole-circle sums
+        kx[k][s] = (light_h * w.sx[n]) / light_yy0;
+        ky[k][s] = w.ynew[n - 1];
+        kz[k][s] = (light_h * w.sz[n]) / light_yy0;
+        return;
+    }
+    int i0, i1;
+    step_samples(s, j, dir, i0, i1);
+    const double T = target(k);
+    const double yprev = j == 0 ? 0.0 : w.ynew[j - 1];
+    const double I = (T - yprev) / (w.ynew[j] - yprev);
+    kx[k][s] = partial(cmf_x, i0, i1, I, w.sx[j]);
+    ky[k][s] = partial(cmf_y, i0, i1, I, w.sy[j]);
+    kz[k][s] = partial(cmf_z, i0, i1, I, w.sz[j]);
+}
+
+// Two doubles operated on lane by lane, each lane rounded as the scalar operation is.
+typedef double Pair __attribute__((vector_size(16)));
+
 // Every level of one start, on its summed walk. The walk for a target stops at the
 // first step whose luminance exceeds it. The targets rise, so every step before the
 // previous level's stop has a luminance at most the previous target, below this one:
 // the search goes on from there, whether or not the luminance ever falls back.
+//
+// Levels are taken two at a time, their fractions and colours formed as pairs, with
+// locate_level's operations in its order: one division for the two levels' fractions
+// and one for each function's two values.
 static void locate_levels(int s, Direction dir, const Sums& w, double (*kx)[samples],
                           double (*ky)[samples], double (*kz)[samples])
 {
     const int n = nmax10;
-    int j = 0;
-    for (int k = 0; k < levels; k++) {
-        const double T = target(k);
-        while (j < n && !(w.ynew[j] > T))
-            j++;
-        if (j == n) { // never exceeded: the whole-circle sums
-            kx[k][s] = (light_h * w.sx[n]) / light_yy0;
-            ky[k][s] = w.ynew[n - 1];
-            kz[k][s] = (light_h * w.sz[n]) / light_yy0;
+    const double h = light_h, yy0 = light_yy0;
+    int j = 0, k = 0;
+    for (; k + 1 < levels; k += 2) {
+        const double Ta = target(k), Tb = target(k + 1);
+        const int ja = stop_at(w, j, Ta);
+        const int jb = stop_at(w, ja, Tb);
+        j = jb;
+        if (jb == n) { // one or both never exceeded
+            locate_level(s, dir, w, k, ja, kx, ky, kz);
+            locate_level(s, dir, w, k + 1, jb, kx, ky, kz);
             continue;
         }
-        int i0, i1;
-        step_samples(s, j, dir, i0, i1);
-        const double yprev = j == 0 ? 0.0 : w.ynew[j - 1];
-        const double I = (T - yprev) / (w.ynew[j] - yprev);
-        kx[k][s] = partial(cmf_x, i0, i1, I, w.sx[j]);
-        ky[k][s] = partial(cmf_y, i0, i1, I, w.sy[j]);
-        kz[k][s] = partial(cmf_z, i0, i1, I, w.sz[j]);
+        int a0, a1, b0, b1;
+        step_samples(s, ja, dir, a0, a1);
+        step_samples(s, jb, dir, b0, b1);
+        const Pair T = {Ta, Tb};
+        const Pair yprev = {ja == 0 ? 0.0 : w.ynew[ja - 1], jb == 0 ? 0.0 : w.ynew[jb - 1]};
+        const Pair ynew = {w.ynew[ja], w.ynew[jb]};
+        const Pair I = (T - yprev) / (ynew - yprev);
+        const Pair w0 = {weight(a0), weight(b0)}, w1 = {weight(a1), weight(b1)};
+        const Pair two = {2.0, 2.0};
+        const double* const f[3] = {cmf_x, cmf_y, cmf_z};
+        const double* const sum[3] = {w.sx, w.sy, w.sz};
+        double(*const out[3])[samples] = {kx, ky, kz};
+        for (int c = 0; c < 3; c++) {
+            const Pair f0 = {f[c][a0], f[c][b0]}, f1 = {f[c][a1], f[c][b1]};
+            const Pair before = {sum[c][ja], sum[c][jb]};
+            const Pair v = ((((two - I) * f0) * w0 + (I * f1) * w1) * I + before) * h / yy0;
+            out[c][k][s] = v[0];
+            out[c][k + 1][s] = v[1];
+        }
     }
+    if (k < levels)
+        locate_level(s, dir, w, k, stop_at(w, j, target(k)), kx, ky, kz);
 }
 
 static void sampling(Direction dir, double (*kx)[samples], double (*ky)[samples],
