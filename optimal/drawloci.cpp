@@ -58,9 +58,20 @@ static void compose_locus(const double* kx, const double* ky, const double* kz,
             // (int)((double)n / 5.0) for an int n of a few thousand is n / 5: the quotient
             // is whole or at least 0.2 from a whole number, far beyond the division's
             // rounding, and both truncate toward zero.
+            //
             // A pixel just tested with this Y cannot pass again (zbuf now holds at least
             // Y there): only an in-between pixel that differs from the one before it,
-            // the point's own pixel first, is tested.
+            // the point's own pixel first, is tested. At most one pixel apart on both
+            // axes, away from the window's edge, the four are one pixel: (5 q + t d) / 5
+            // is q for d = 0 or 1 and q - 1 = p for d = -1.
+            if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && qx > 0 && qy > 0) {
+                const int xt = dx < 0 ? px : qx, yt = dy < 0 ? py : qy;
+                if (xt != px || yt != py)
+                    zcompose(xt, yt, Y, number);
+                qx = px;
+                qy = py;
+                continue;
+            }
             int lx = px, ly = py;
             for (int t = 1; t <= 4; t++) {
                 const int xt = ((5 - t) * qx + t * px) / 5;

@@ -284,6 +284,18 @@ TEST_F(Loci, GapFillingJoinsNeighboursAtMostFivePixelsApart)
     EXPECT_EQ(calls_of(Fn::Begin).size(), 1u);
 }
 
+// A neighbour one pixel beyond the window's left or top edge: its in-between pixels
+// are (0 - t) / 5, truncated toward zero to the edge pixel, which they take with the
+// later point's luminance.
+TEST_F(Loci, InBetweenPixelsOfANeighbourBeyondTheEdgeFallOnTheEdge)
+{
+    // LocusPoint x -2 and y -2 land on pixel -1 (the half pixel truncates toward zero).
+    fill_loci({{0, 300, 0.10}, {-2, 300, 0.11}, {400, 0, 0.10}, {400, -2, 0.11}});
+    draw_loci(0);
+    EXPECT_EQ(zbuf[0][300], 0.11);
+    EXPECT_EQ(zbuf[400][0], 0.11);
+}
+
 // The colour of a point straight from rgb under model 5, never brightened.
 TEST_F(Loci, PointColourIsNotBrightened)
 {
