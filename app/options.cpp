@@ -26,7 +26,7 @@ const char* const viewer_usage =
     "              --observer or --diagram uv)\n"
     "  ESC, Q      close the window\n"
     "\n"
-    "Start-up state (with none of these, the program as specified, D65 and 2 degrees):\n"
+    "Start-up state (with none of these, the default run: D65, 2 degrees, xy):\n"
     "  --illuminant I  the light of the optimal colour solid: D65, D50, D55, D75, A, C,\n"
     "                  E, F1..F12, or daylight D4000..D25000 (kelvin)\n"
     "  --observer O    2: CIE 1931, 10: CIE 1964; the optimal solid and the spectral\n"

@@ -53,7 +53,7 @@ void init();
 void window_status(int state);
 
 // The start-up options of both front ends: --illuminant NAME, --observer 2|10 and
-// --diagram xy|triangle|uv. With none given the program is the specified one.
+// --diagram xy|triangle|uv. With none given the run is the default one.
 struct StartOptions {
     char illuminant[8] = {'D', '6', '5'}; // as given, checked
     int observer = 2;                     // 2 or 10
@@ -72,7 +72,7 @@ bool parse_start_value(const char* option, const char* value, StartOptions& o, c
 // missing or wrong value.
 bool take_start_options(int& argc, char** argv, StartOptions& o, char* error, int n);
 
-// Whether the run has the keys and lines beyond the specified ones (key U for u'v'):
+// Whether the run has the keys and lines beyond the default run's (key U for u'v'):
 // when it was started with --illuminant, --observer or --diagram uv.
 bool extends(const StartOptions& o);
 

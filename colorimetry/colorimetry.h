@@ -33,8 +33,9 @@ double trapezoid_sum(const double* f, const double* p);
 //
 // The illuminant and observer of the optimal solid and the spectral locus are selected
 // by name. The default, D65 and 2 degrees, uses the arrays above themselves (dd65,
-// xxbar, yybar, zzbar, h, yy0), so its numbers are those of the specified program;
-// every other choice fills arrays of its own through the same resampling.
+// xxbar, yybar, zzbar, h, yy0), so its numbers are those of the program before other
+// choices existed; every other choice fills arrays of its own through the same
+// resampling.
 
 extern const double xbar10[81], ybar10[81], zbar10[81];                // CIE 1964 10 degree, 5 nm
 extern const double daylight_s0[81], daylight_s1[81], daylight_s2[81]; // S0, S1, S2, 5 nm

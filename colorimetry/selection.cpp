@@ -1,7 +1,7 @@
 // The selected illuminant and observer, and their luminance scale.
 //
-// D65 with the 2 degree observer points at the specified arrays and copies h and yy0,
-// so that everything computed from the selection has the specified program's bits.
+// D65 with the 2 degree observer points at the default arrays and copies h and yy0,
+// so that everything computed from the selection has the default run's bits.
 // Any other choice is resampled into the arrays below by the same functions, and its
 // scale is formed as set_white forms h and yy0.
 #include <cctype>

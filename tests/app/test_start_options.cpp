@@ -90,7 +90,7 @@ TEST_F(StartUp, TakesItsOptionsOutOfArgvAndLeavesTheRest)
     }
 }
 
-// With no options the run is the specified one; with --diagram uv it starts there, and
+// With no options the run is the default one; with --diagram uv it starts there, and
 // U reaches u'v' again after X or Z, while X and Z keep their meaning.
 TEST_F(StartUp, KeyUOnlyInAnExtendedRun)
 {
@@ -125,15 +125,17 @@ TEST_F(StartUp, KeyUOnlyInAnExtendedRun)
 
 TEST_F(StartUp, KeySummaryListsUOnlyInAnExtendedRun)
 {
-    const std::string specified = "Gamuts projected on the xy plane\n[1]: sRGB\n[2]: P3-D65\n"
-                                  "[3]: Adobe RGB\n[4]: Rec. 2020\n[5]: Optimal solid\n"
-                                  "[W/S]: wireframe / surface model\n[X/Z]: xy / X+Y+Z=const\n";
+    const std::string default_summary =
+        "Gamuts projected on the xy plane\n[1]: sRGB\n[2]: P3-D65\n"
+        "[3]: Adobe RGB\n[4]: Rec. 2020\n[5]: Optimal solid\n"
+        "[W/S]: wireframe / surface model\n[X/Z]: xy / X+Y+Z=const\n";
     testing::internal::CaptureStderr();
     print_key_summary();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), specified + "[ESC]: close the window\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              default_summary + "[ESC]: close the window\n");
     extended = 1;
     testing::internal::CaptureStderr();
     print_key_summary();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              specified + "[U]: u'v'\n[ESC]: close the window\n");
+              default_summary + "[U]: u'v'\n[ESC]: close the window\n");
 }
