@@ -96,8 +96,8 @@ struct Sums {
 // The increments of the steps, (f[i1] w(i1) + f[i0] w(i0)) for each of the three
 // functions, in the order a walk takes them: step j of the walk from s is entry s + j.
 // A step's increment is the same whichever way it is walked (its two products are
-// added the other way round, with the same result), so each direction lays out the
-// same n values, twice over, so that no walk wraps around.
+// added the other way round, with the same result): each direction lays out the same n
+// values in its own order, twice over, so that no walk wraps around.
 struct Steps {
     double x[2 * samples], y[2 * samples], z[2 * samples];
 };
@@ -144,8 +144,8 @@ static int stop_at(const Sums& w, int j, double T)
 }
 
 // Level k of start s, the walk stopping at step j.
-static void locate_level(int s, Direction dir, const Sums& w, int k, int j,
-                         double (*kx)[samples], double (*ky)[samples], double (*kz)[samples])
+static void locate_level(int s, Direction dir, const Sums& w, int k, int j, double (*kx)[samples],
+                         double (*ky)[samples], double (*kz)[samples])
 {
     const int n = nmax10;
     if (j == n) { // never exceeded: the whole-circle sums

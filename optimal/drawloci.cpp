@@ -62,8 +62,9 @@ static void compose_locus(const double* kx, const double* ky, const double* kz,
             // A pixel just tested with this Y cannot pass again (zbuf now holds at least
             // Y there): only an in-between pixel that differs from the one before it,
             // the point's own pixel first, is tested. At most one pixel apart on both
-            // axes, away from the window's edge, the four are one pixel: (5 q + t d) / 5
-            // is q for d = 0 or 1 and q - 1 = p for d = -1.
+            // axes, with the previous pixel past column and row 0 (so that no numerator
+            // is negative), the four are one pixel: (5 q + t d) / 5 is q for d = 0 or 1
+            // and q - 1 = p for d = -1.
             if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && qx > 0 && qy > 0) {
                 const int xt = dx < 0 ? px : qx, yt = dy < 0 ? py : qy;
                 if (xt != px || yt != py)

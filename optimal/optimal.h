@@ -23,9 +23,10 @@ double target(int k);
 
 enum class Direction { forward, backward };
 
-// One walk around the wavelength circle from start sample s, summing trapezoid steps
-// from zero until the luminance exceeds T, and ending a fraction of the way into
-// that step. A target the whole circle does not exceed gives the whole-circle sums.
+// One walk around the wavelength circle from start sample s (0 .. nmax10 - 1), summing
+// trapezoid steps from zero until the luminance exceeds T, and ending a fraction of the
+// way into that step. A target the whole circle does not exceed gives the whole-circle
+// sums.
 void walk(double T, int s, Direction dir, double& X, double& Y, double& Z);
 
 // Fills the six loci tables for all levels and starts, with the bits of walk(): each
