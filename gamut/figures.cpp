@@ -9,8 +9,12 @@ Figures figures(const OptimalSolid& s, int slices, long mc_points, unsigned long
     f.observer = selected_observer();
     f.locus_xy = locus_area(false);
     f.locus_uv = locus_area(true);
-    f.optimal_volume = 0;
     f.mc_points = mc_points;
+    // The CIELAB figures of the spaces that share the optimal solid's white, computed
+    // together: their sections of the optimal solid are the same.
+    double m[space_count][9];
+    Volumes lab[space_count];
+    int with_lab[space_count], count = 0;
     for (int i = 0; i < space_count; i++) {
         const Space& sp = spaces[i];
         SpaceFigures& g = f.space[i];
@@ -23,22 +27,21 @@ Figures figures(const OptimalSolid& s, int slices, long mc_points, unsigned long
         g.lab_figures = f.illuminant == sp.white_name && f.observer == 2;
         g.lab = g.lab_mc = Volumes{0, 0, 0};
         if (g.lab_figures) {
-            double m[9];
-            rgb_to_xyz(sp, m);
-            g.lab = lab_volumes(s, m, slices);
-            f.optimal_volume = g.lab.optimal;
-            if (mc_points > 0)
-                g.lab_mc = lab_volumes_mc(s, m, mc_points, seed + (unsigned long)i);
+            rgb_to_xyz(sp, m[count]);
+            with_lab[count++] = i;
         }
         for (int j = 0; j < space_count; j++) {
             f.cover_xy[i][j] = coverage(sp, spaces[j], false);
             f.cover_uv[i][j] = coverage(sp, spaces[j], true);
         }
     }
-    if (f.optimal_volume == 0) { // no space shares the white: the solid's volume alone
-        double m[9];
-        rgb_to_xyz(spaces[0], m);
-        f.optimal_volume = lab_volumes(s, m, slices).optimal;
+    // With no space sharing the white, the solid's volume alone.
+    f.optimal_volume = lab_volumes(s, slices, m, count, lab);
+    for (int c = 0; c < count; c++) {
+        SpaceFigures& g = f.space[with_lab[c]];
+        g.lab = lab[c];
+        if (mc_points > 0)
+            g.lab_mc = lab_volumes_mc(s, m[c], mc_points, seed + (unsigned long)with_lab[c]);
     }
     return f;
 }

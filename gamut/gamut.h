@@ -110,6 +110,11 @@ struct Volumes {
 // By sections: the midpoint rule over `slices` equal steps of L*, each section's area
 // on the a*b* plane by the shoelace formula with its (X, Z) edges cut below 0.002.
 Volumes lab_volumes(const OptimalSolid& s, const double m[9], int slices);
+// The same for `count` RGB solids of matrices m at once, each section of the optimal
+// solid formed once for all: v[j] is what lab_volumes(s, m[j], slices) gives. Returns
+// the optimal solid's volume (count may be 0).
+double lab_volumes(const OptimalSolid& s, int slices, const double (*m)[9], int count,
+                   Volumes* v);
 // Seeded Monte Carlo: n points uniform in a box of L*a*b* around both solids.
 Volumes lab_volumes_mc(const OptimalSolid& s, const double m[9], long n, unsigned long seed);
 

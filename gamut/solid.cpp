@@ -289,18 +289,33 @@ static double ab_area(const std::vector<Point2d>& p, double Y, double Xn, double
     return std::fabs(twice) / 2.0;
 }
 
-Volumes lab_volumes(const OptimalSolid& s, const double m[9], int slices)
+double lab_volumes(const OptimalSolid& s, int slices, const double (*m)[9], int count,
+                   Volumes* v)
 {
-    Volumes v = {0, 0, 0};
+    double optimal = 0.0;
+    for (int j = 0; j < count; j++)
+        v[j] = Volumes{0, 0, 0};
     const double dL = 100.0 / slices;
     for (int i = 0; i < slices; i++) {
         const double L = (i + 0.5) * dL;
         const double Y = lab_finv((L + 16.0) / 116.0);
-        const std::vector<Point2d> opt = optimal_section(s, Y), rgb = rgb_section(m, Y);
-        v.optimal += ab_area(opt, Y, s.Xn, s.Zn) * dL;
-        v.rgb += ab_area(rgb, Y, s.Xn, s.Zn) * dL;
-        v.both += ab_area(clip_convex(opt, rgb), Y, s.Xn, s.Zn) * dL;
+        const std::vector<Point2d> opt = optimal_section(s, Y); // the same for every solid
+        optimal += ab_area(opt, Y, s.Xn, s.Zn) * dL;
+        for (int j = 0; j < count; j++) {
+            const std::vector<Point2d> rgb = rgb_section(m[j], Y);
+            v[j].rgb += ab_area(rgb, Y, s.Xn, s.Zn) * dL;
+            v[j].both += ab_area(clip_convex(opt, rgb), Y, s.Xn, s.Zn) * dL;
+        }
     }
+    for (int j = 0; j < count; j++)
+        v[j].optimal = optimal;
+    return optimal;
+}
+
+Volumes lab_volumes(const OptimalSolid& s, const double m[9], int slices)
+{
+    Volumes v;
+    lab_volumes(s, slices, reinterpret_cast<const double(*)[9]>(m), 1, &v);
     return v;
 }
 
