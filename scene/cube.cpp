@@ -53,23 +53,6 @@ static inline double inner_value(int k)
     return (0.000001 * k) * k;
 }
 
-// All six sweeps in drawing order, each sample handed to `sample` as X, Y, Z and its
-// number: (sweep (n + 1) + i) 1000 + k - 1. A template, so that the drawing pass gets
-// its per-sample work inlined.
-template <typename Sample> static void sweeps(int n, double step, Sample sample)
-{
-    std::uint32_t number = 0;
-    for (const Sweep& s : all)
-        for (int i = 0; i <= n; i++) {
-            const double u = outer_value(i, step);
-            for (int k = 1; k <= inner_count; k++, number++) {
-                double X, Y, Z;
-                sample_at(s, u, inner_value(k), X, Y, Z);
-                sample(X, Y, Z, number);
-            }
-        }
-}
-
 static int outer_count() // n
 {
     return surface == 1 ? 200 : 10;
@@ -80,10 +63,20 @@ static double outer_step() // h
     return surface == 1 ? 0.005 : 0.1;
 }
 
+// All six sweeps in drawing order, each sample formed by sample_at.
 void cube_samples(void (*sample)(double X, double Y, double Z))
 {
-    sweeps(outer_count(), outer_step(),
-           [sample](double X, double Y, double Z, std::uint32_t) { sample(X, Y, Z); });
+    const int n = outer_count();
+    const double step = outer_step();
+    for (const Sweep& s : all)
+        for (int i = 0; i <= n; i++) {
+            const double u = outer_value(i, step);
+            for (int k = 1; k <= inner_count; k++) {
+                double X, Y, Z;
+                sample_at(s, u, inner_value(k), X, Y, Z);
+                sample(X, Y, Z);
+            }
+        }
 }
 
 // The outer values of the solid being composed, for its samples and their colours.
