@@ -65,6 +65,15 @@ struct ZBox {
 };
 extern ZBox zbox;
 
+// Widens zbox to take in (x, y), a pixel whose zbuf entry was just raised.
+inline void widen_zbox(int x, int y)
+{
+    zbox.x_first = x < zbox.x_first ? x : zbox.x_first;
+    zbox.x_last = x > zbox.x_last ? x : zbox.x_last;
+    zbox.y_first = y < zbox.y_first ? y : zbox.y_first;
+    zbox.y_last = y > zbox.y_last ? y : zbox.y_last;
+}
+
 // zplot's depth rule without the point: if zabove(x, y, Y), records Y and the sample.
 // Of equal luminances the first keeps the pixel, as with zplot.
 inline void zcompose(int x, int y, double Y, std::uint32_t sample)
@@ -72,10 +81,7 @@ inline void zcompose(int x, int y, double Y, std::uint32_t sample)
     if (zabove(x, y, Y)) {
         zbuf[x][y] = Y;
         zsample[x][y] = sample;
-        zbox.x_first = x < zbox.x_first ? x : zbox.x_first;
-        zbox.x_last = x > zbox.x_last ? x : zbox.x_last;
-        zbox.y_first = y < zbox.y_first ? y : zbox.y_first;
-        zbox.y_last = y > zbox.y_last ? y : zbox.y_last;
+        widen_zbox(x, y);
     }
 }
 

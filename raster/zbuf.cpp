@@ -28,10 +28,7 @@ void zplot(int x, int y, double Y)
     if (zabove(x, y, Y)) {
         glVertex2i(x, y);
         zbuf[x][y] = Y;
-        zbox.x_first = x < zbox.x_first ? x : zbox.x_first;
-        zbox.x_last = x > zbox.x_last ? x : zbox.x_last;
-        zbox.y_first = y < zbox.y_first ? y : zbox.y_first;
-        zbox.y_last = y > zbox.y_last ? y : zbox.y_last;
+        widen_zbox(x, y);
     }
 }
 
