@@ -51,13 +51,24 @@ static void step_samples(int s, int j, Direction dir, int& i0, int& i1)
     }
 }
 
-// The colour at fraction I of the crossing step (i0, i1), given the sums before it:
-// the area under the straight line from f[i0] w(i0) to f[i1] w(i1) over the first
-// fraction I of the step, in the units of a full step.
+// The increment of function f over the step (i0, i1): f[i1] w(i1) + f[i0] w(i0).
+static double increment(const double* f, int i0, int i1)
+{
+    return f[i1] * weight(i1) + f[i0] * weight(i0);
+}
+
+// The colour at fraction I of a crossing step, given the sums before it: the area under
+// the straight line from f0 w0 to f1 w1 (the step's two samples) over the first fraction
+// I of the step, in the units of a full step. For doubles, and for pairs of them lane by
+// lane with each lane's operations in the same order.
+template <typename V> static V partial_of(V f0, V w0, V f1, V w1, V I, V sum)
+{
+    return ((((2.0 - I) * f0) * w0 + (I * f1) * w1) * I + sum) * light_h / light_yy0;
+}
+
 static double partial(const double* f, int i0, int i1, double I, double sum)
 {
-    return ((((2 - I) * f[i0]) * weight(i0) + (I * f[i1]) * weight(i1)) * I + sum) * light_h /
-           light_yy0;
+    return partial_of(f[i0], weight(i0), f[i1], weight(i1), I, sum);
 }
 
 void walk(double T, int s, Direction dir, double& X, double& Y, double& Z)
@@ -67,7 +78,7 @@ void walk(double T, int s, Direction dir, double& X, double& Y, double& Z)
     for (int j = 0; j < n; j++) {
         int i0, i1;
         step_samples(s, j, dir, i0, i1);
-        const double synew = (cmf_y[i1] * weight(i1) + cmf_y[i0] * weight(i0)) + sy;
+        const double synew = increment(cmf_y, i0, i1) + sy;
         ynew = (light_h * synew) / light_yy0;
         if (ynew > T) {
             const double I = (T - yprev) / (ynew - yprev);
@@ -76,8 +87,8 @@ void walk(double T, int s, Direction dir, double& X, double& Y, double& Z)
             Z = partial(cmf_z, i0, i1, I, sz);
             return;
         }
-        sx = (cmf_x[i1] * weight(i1) + cmf_x[i0] * weight(i0)) + sx;
-        sz = (cmf_z[i1] * weight(i1) + cmf_z[i0] * weight(i0)) + sz;
+        sx = increment(cmf_x, i0, i1) + sx;
+        sz = increment(cmf_z, i0, i1) + sz;
         sy = synew;
         yprev = ynew;
     }
@@ -93,11 +104,11 @@ struct Sums {
     double ynew[samples];                                     // after step j
 };
 
-// The increments of the steps, (f[i1] w(i1) + f[i0] w(i0)) for each of the three
-// functions, in the order a walk takes them: step j of the walk from s is entry s + j.
-// A step's increment is the same whichever way it is walked (its two products are
-// added the other way round, with the same result): each direction lays out the same n
-// values in its own order, twice over, so that no walk wraps around.
+// The increments of the steps for each of the three functions, in the order a walk
+// takes them: step j of the walk from s is entry s + j. A step's increment is the same
+// whichever way it is walked (its two products are added the other way round, with the
+// same result): each direction lays out the same n values in its own order, twice over,
+// so that no walk wraps around.
 struct Steps {
     double x[2 * samples], y[2 * samples], z[2 * samples];
 };
@@ -108,9 +119,9 @@ static void lay_out_steps(Direction dir, Steps& st)
     for (int t = 0; t < 2 * n; t++) {
         int i0, i1;
         step_samples(t % n, 0, dir, i0, i1);
-        st.x[t] = cmf_x[i1] * weight(i1) + cmf_x[i0] * weight(i0);
-        st.y[t] = cmf_y[i1] * weight(i1) + cmf_y[i0] * weight(i0);
-        st.z[t] = cmf_z[i1] * weight(i1) + cmf_z[i0] * weight(i0);
+        st.x[t] = increment(cmf_x, i0, i1);
+        st.y[t] = increment(cmf_y, i0, i1);
+        st.z[t] = increment(cmf_z, i0, i1);
     }
 }
 
@@ -172,14 +183,13 @@ typedef double Pair __attribute__((vector_size(16)));
 // previous level's stop has a luminance at most the previous target, below this one:
 // the search goes on from there, whether or not the luminance ever falls back.
 //
-// Levels are taken two at a time, their fractions and colours formed as pairs, with
-// locate_level's operations in its order: one division for the two levels' fractions
-// and one for each function's two values.
+// Levels are taken two at a time, their fractions and colours formed as pairs
+// (partial_of on pairs): one division for the two levels' fractions and one for each
+// function's two values.
 static void locate_levels(int s, Direction dir, const Sums& w, double (*kx)[samples],
                           double (*ky)[samples], double (*kz)[samples])
 {
     const int n = nmax10;
-    const double h = light_h, yy0 = light_yy0;
     int j = 0, k = 0;
     for (; k + 1 < levels; k += 2) {
         const double Ta = target(k), Tb = target(k + 1);
@@ -199,14 +209,13 @@ static void locate_levels(int s, Direction dir, const Sums& w, double (*kx)[samp
         const Pair ynew = {w.ynew[ja], w.ynew[jb]};
         const Pair I = (T - yprev) / (ynew - yprev);
         const Pair w0 = {weight(a0), weight(b0)}, w1 = {weight(a1), weight(b1)};
-        const Pair two = {2.0, 2.0};
         const double* const f[3] = {cmf_x, cmf_y, cmf_z};
         const double* const sum[3] = {w.sx, w.sy, w.sz};
         double(*const out[3])[samples] = {kx, ky, kz};
         for (int c = 0; c < 3; c++) {
             const Pair f0 = {f[c][a0], f[c][b0]}, f1 = {f[c][a1], f[c][b1]};
             const Pair before = {sum[c][ja], sum[c][jb]};
-            const Pair v = ((((two - I) * f0) * w0 + (I * f1) * w1) * I + before) * h / yy0;
+            const Pair v = partial_of(f0, w0, f1, w1, I, before);
             out[c][k][s] = v[0];
             out[c][k + 1][s] = v[1];
         }
