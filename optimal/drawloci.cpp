@@ -22,24 +22,31 @@ static std::uint32_t point_number(int k, int sampling, int i)
     return (std::uint32_t)((k * 2 + sampling) * samples + i);
 }
 
-static void point_colour(std::uint32_t number, int& r, int& g, int& b)
+// Where the X, Y and Z of the locus point `number` are stored: point_number undone.
+struct LocusEntries {
+    const double *x, *y, *z;
+};
+static LocusEntries entries_of(std::uint32_t number)
 {
     const int i = (int)(number % samples);
     const int k = (int)(number / samples / 2);
     if ((number / samples) % 2 == 0)
-        rgb(kjx1[k][i], kjy1[k][i], kjz1[k][i], r, g, b);
-    else
-        rgb(kjx2[k][i], kjy2[k][i], kjz2[k][i], r, g, b);
+        return {&kjx1[k][i], &kjy1[k][i], &kjz1[k][i]};
+    return {&kjx2[k][i], &kjy2[k][i], &kjz2[k][i]};
+}
+
+static void point_colour(std::uint32_t number, int& r, int& g, int& b)
+{
+    const LocusEntries e = entries_of(number);
+    rgb(*e.x, *e.y, *e.z, r, g, b);
 }
 
 static void prefetch_point(std::uint32_t number)
 {
-    const int i = (int)(number % samples);
-    const int k = (int)(number / samples / 2);
-    const bool first = (number / samples) % 2 == 0;
-    __builtin_prefetch(first ? &kjx1[k][i] : &kjx2[k][i]);
-    __builtin_prefetch(first ? &kjy1[k][i] : &kjy2[k][i]);
-    __builtin_prefetch(first ? &kjz1[k][i] : &kjz2[k][i]);
+    const LocusEntries e = entries_of(number);
+    __builtin_prefetch(e.x);
+    __builtin_prefetch(e.y);
+    __builtin_prefetch(e.z);
 }
 
 static void compose_locus(const double* kx, const double* ky, const double* kz,
