@@ -118,24 +118,59 @@ static double section_radius(const OptimalSolid& s, int k0, int k1, double t, do
     return r0 + (r1 - r0) * t;
 }
 
+// One walk round both levels instead of a search for every angle: each point of either
+// level keeps its own radius, in its own direction from its grey, and meets the other
+// level's edge round that direction, found by walking along with it.
 std::vector<Point2d> optimal_section(const OptimalSolid& s, double Y)
 {
     int k0, k1;
     double t;
     bracket(s, Y, k0, k1, t);
-    std::vector<double> angles;
-    for (int k : {k0, k1})
-        if (k >= 0 && k < (int)s.Y.size())
-            angles.insert(angles.end(), &s.A[(size_t)k * s.n], &s.A[(size_t)k * s.n] + s.n);
-    std::sort(angles.begin(), angles.end());
+    const int levels = (int)s.Y.size();
+    const bool real[2] = {k0 >= 0 && k0 < levels, k1 >= 0 && k1 < levels};
+    const int k[2] = {k0, k1};
+    const double share[2] = {1.0 - t, t}; // r = r0 + (r1 - r0) t
     const Point2d grey = {s.Xn * Y, s.Zn * Y};
-    std::vector<Point2d> p(angles.size());
-    for (size_t i = 0; i < angles.size(); i++) {
-        const double r = section_radius(s, k0, k1, t, angles[i]);
-        p[i] = {grey.x + r * std::cos(angles[i]), grey.y + r * std::sin(angles[i])};
+    std::vector<Point2d> out;
+    out.reserve(2 * (size_t)s.n);
+    int at[2] = {0, 0};      // the next point of each level
+    int edge[2] = {-1, -1};  // each level's point at or before the walk's angle
+    while ((real[0] && at[0] < s.n) || (real[1] && at[1] < s.n)) {
+        // The level whose next point comes first by angle.
+        int a;
+        if (!real[1] || at[1] >= s.n)
+            a = 0;
+        else if (!real[0] || at[0] >= s.n)
+            a = 1;
+        else
+            a = s.A[(size_t)k[0] * s.n + at[0]] <= s.A[(size_t)k[1] * s.n + at[1]] ? 0 : 1;
+        const int b = 1 - a;
+        const size_t row = (size_t)k[a] * s.n;
+        const int i = at[a]++;
+        edge[a] = i;
+        const Point2d ga = {s.Xn * s.Y[k[a]], s.Zn * s.Y[k[a]]};
+        const Point2d p = {s.X[row + i] - ga.x, s.Z[row + i] - ga.y};
+        const double ra = std::sqrt(p.x * p.x + p.y * p.y);
+        if (!(ra > 0))
+            continue;
+        const Point2d d = {p.x / ra, p.y / ra};
+        double rb = 0.0; // black or the white: radius 0
+        if (real[b]) {
+            const size_t rowb = (size_t)k[b] * s.n;
+            const int j0 = edge[b] < 0 ? s.n - 1 : edge[b], j1 = j0 + 1 == s.n ? 0 : j0 + 1;
+            const Point2d gb = {s.Xn * s.Y[k[b]], s.Zn * s.Y[k[b]]};
+            const Point2d q = {s.X[rowb + j0] - gb.x, s.Z[rowb + j0] - gb.y};
+            const Point2d e = {s.X[rowb + j1] - s.X[rowb + j0], s.Z[rowb + j1] - s.Z[rowb + j0]};
+            const double denominator = d.x * e.y - d.y * e.x;
+            rb = denominator == 0.0 ? std::min(std::hypot(q.x, q.y), std::hypot(q.x + e.x, q.y + e.y))
+                                    : (q.x * e.y - q.y * e.x) / denominator;
+        }
+        const double r = a == 0 ? ra * share[0] + rb * share[1] : rb * share[0] + ra * share[1];
+        out.push_back({grey.x + r * d.x, grey.y + r * d.y});
     }
-    return p;
+    return out;
 }
+
 
 static double cross(Point2d o, Point2d a, Point2d b)
 {
@@ -385,60 +420,6 @@ static bool all_inside_convex(const std::vector<Point2d>& p, const std::vector<P
     return true;
 }
 
-// optimal_section by one walk round both levels instead of a search for every angle: each
-// point of either level keeps its own radius, in its own direction from the grey, and
-// meets the other level's edge round that direction, found by walking with it. The same
-// section up to rounding.
-static std::vector<Point2d> optimal_section_walk(const OptimalSolid& s, double Y)
-{
-    int k0, k1;
-    double t;
-    bracket(s, Y, k0, k1, t);
-    const int levels = (int)s.Y.size();
-    const bool real[2] = {k0 >= 0 && k0 < levels, k1 >= 0 && k1 < levels};
-    const int k[2] = {k0, k1};
-    const double share[2] = {1.0 - t, t}; // r = r0 + (r1 - r0) t
-    const Point2d grey = {s.Xn * Y, s.Zn * Y};
-    std::vector<Point2d> out;
-    out.reserve(2 * (size_t)s.n);
-    int at[2] = {0, 0};      // the next point of each level
-    int edge[2] = {-1, -1};  // each level's point at or before the walk's angle
-    while ((real[0] && at[0] < s.n) || (real[1] && at[1] < s.n)) {
-        // The level whose next point comes first by angle.
-        int a;
-        if (!real[1] || at[1] >= s.n)
-            a = 0;
-        else if (!real[0] || at[0] >= s.n)
-            a = 1;
-        else
-            a = s.A[(size_t)k[0] * s.n + at[0]] <= s.A[(size_t)k[1] * s.n + at[1]] ? 0 : 1;
-        const int b = 1 - a;
-        const size_t row = (size_t)k[a] * s.n;
-        const int i = at[a]++;
-        edge[a] = i;
-        const Point2d ga = {s.Xn * s.Y[k[a]], s.Zn * s.Y[k[a]]};
-        const Point2d p = {s.X[row + i] - ga.x, s.Z[row + i] - ga.y};
-        const double ra = std::sqrt(p.x * p.x + p.y * p.y);
-        if (!(ra > 0))
-            continue;
-        const Point2d d = {p.x / ra, p.y / ra};
-        double rb = 0.0; // black or the white: radius 0
-        if (real[b]) {
-            const size_t rowb = (size_t)k[b] * s.n;
-            const int j0 = edge[b] < 0 ? s.n - 1 : edge[b], j1 = j0 + 1 == s.n ? 0 : j0 + 1;
-            const Point2d gb = {s.Xn * s.Y[k[b]], s.Zn * s.Y[k[b]]};
-            const Point2d q = {s.X[rowb + j0] - gb.x, s.Z[rowb + j0] - gb.y};
-            const Point2d e = {s.X[rowb + j1] - s.X[rowb + j0], s.Z[rowb + j1] - s.Z[rowb + j0]};
-            const double denominator = d.x * e.y - d.y * e.x;
-            rb = denominator == 0.0 ? std::min(std::hypot(q.x, q.y), std::hypot(q.x + e.x, q.y + e.y))
-                                    : (q.x * e.y - q.y * e.x) / denominator;
-        }
-        const double r = a == 0 ? ra * share[0] + rb * share[1] : rb * share[0] + ra * share[1];
-        out.push_back({grey.x + r * d.x, grey.y + r * d.y});
-    }
-    return out;
-}
-
 // Whether the convex polygon p lies inside the convex polygon c (every vertex strictly
 // inside): then their intersection is p.
 static bool convex_inside(const std::vector<Point2d>& p, const std::vector<Point2d>& c)
@@ -493,7 +474,7 @@ double lab_volumes(const OptimalSolid& s, int slices, const Gamut* const* g, int
     // One section of every solid at L, its a*b* area weighted by dL.
     auto section = [&](double L, double dL) {
         const double Y = lab_finv((L + 16.0) / 116.0);
-        const std::vector<Point2d> opt = optimal_section_walk(s, Y); // the same for every solid
+        const std::vector<Point2d> opt = optimal_section(s, Y); // the same for every solid
         optimal += ab_area(opt, Y, s.Xn, s.Zn) * dL;
         for (int j = 0; j < count; j++) {
             if (g[j]->matrix) {

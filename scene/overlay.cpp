@@ -22,7 +22,7 @@ static const int palette[space_count + 1][3] = {
     { 255, 150, 190 }, // DCI-P3: pink
     { 130, 170, 255 }, // ProPhoto RGB: blue
     { 200, 120,  40 }, // ACEScg: brown
-    { 255,   0,  96 }, // Pointer's gamut: crimson, drawn dashed
+    {   0,   0,   0 }, // Pointer's gamut: black, dashed, seen on a surface and the ground
 };
 // clang-format on
 

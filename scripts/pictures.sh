@@ -19,3 +19,4 @@ $render --model 5 --diagram uv --wireframe --illuminant F11 --observer 10 \
 build/tests/validation_picture tests/optimal/data/optimal_colours_d65_ws.csv \
         docs/validation-d65.png >/dev/null
 $render --model 4 --diagram uv --overlay 1,2,ntsc -o docs/rec2020-uv-overlay.png
+$render --model 4 --diagram uv --surface --overlay dci-p3,pointer -o docs/rec2020-uv-pointer.png

@@ -52,10 +52,16 @@ void cross_segment(const Rays& R, int k, Point2d s, Point2d t)
 
 // Every ray that may cross s -> t: the hue cells whose centres lie within the arc the
 // segment subtends (the shorter arc: a segment misses the axis), one cell of margin.
-void cross_rays(const Rays& R, Point2d s, Point2d t)
+double angle_of(Point2d p)
 {
-    double a0 = std::atan2(s.y, s.x) * (180.0 / pi) - R.start;
-    double a1 = std::atan2(t.y, t.x) * (180.0 / pi) - R.start;
+    return std::atan2(p.y, p.x) * (180.0 / pi);
+}
+
+// The same with the ends' angles (degrees) known.
+void cross_rays(const Rays& R, Point2d s, Point2d t, double angle_s, double angle_t)
+{
+    double a0 = angle_s - R.start;
+    double a1 = angle_t - R.start;
     double d = std::fmod(a1 - a0, 360.0);
     if (d < 0)
         d += 360.0;
@@ -72,6 +78,11 @@ void cross_rays(const Rays& R, Point2d s, Point2d t)
     }
     for (int j = first; j <= last; j++)
         cross_segment(R, ((j % n) + n) % n, s, t);
+}
+
+void cross_rays(const Rays& R, Point2d s, Point2d t)
+{
+    cross_rays(R, s, t, angle_of(s), angle_of(t));
 }
 
 Rays rays_of(const VolumeOptions& o, std::vector<Crossing>& out)
@@ -215,9 +226,19 @@ CylinderMap loops_map(const std::vector<std::vector<std::vector<Point2d>>>& rows
     Rays R = rays_of(o, xs);
     for (int i = 0; i < (int)rows.size() && i < o.lightness_cells; i++) {
         R.row = i;
-        for (const auto& loop : rows[i])
-            for (size_t j = 0; j < loop.size(); j++)
-                cross_rays(R, loop[j], loop[(j + 1) % loop.size()]);
+        for (const auto& loop : rows[i]) {
+            // Each vertex's angle once, for the two edges that meet there.
+            const size_t n = loop.size();
+            if (n == 0)
+                continue;
+            const double first = angle_of(loop[0]);
+            double previous = first;
+            for (size_t j = 0; j < n; j++) {
+                const double next = j + 1 == n ? first : angle_of(loop[j + 1]);
+                cross_rays(R, loop[j], loop[(j + 1) % n], previous, next);
+                previous = next;
+            }
+        }
     }
     return intervals_of(o, xs);
 }
