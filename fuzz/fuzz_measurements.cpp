@@ -1,7 +1,10 @@
-// libFuzzer target: read_measurements_memory on any bytes. Besides what the sanitizers
-// find, every broken promise of the reader aborts: a message that is empty or more than
-// one printable line, a result touched on failure, no patches, a value that is not
-// finite or a negative Y, a white patch away from Y = 1, a solid that is not closed.
+// libFuzzer target: read_measurements_memory on any bytes, and the same bytes held to a
+// display's volume measurement (read_surface_measurements_memory) with the volume of what
+// it accepts. Besides what the sanitizers find, every broken promise of the reader aborts:
+// a message that is empty or more than one printable line, a result touched on failure,
+// no patches, a value that is not finite or a negative Y, a white patch away from Y = 1,
+// a solid that is not closed; and of the strict reader, an accepted file that is not 602
+// patches with a solid, or whose volume is not a finite number.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "input/input.h"
+#include "volume/volume.h"
 
 static void check_message(const std::string& error)
 {
@@ -45,8 +49,25 @@ static void check_closed(const Mesh& mesh)
             std::abort();
 }
 
+static void check_surface(const uint8_t* data, size_t size)
+{
+    Measurements m;
+    std::string error;
+    if (!read_surface_measurements_memory(data, size, "fuzz.ti3", m, error)) {
+        check_message(error);
+        return;
+    }
+    if (m.patches.size() != 602 || !m.has_solid || m.gamut.solid.vertex_count() != 602)
+        std::abort();
+    check_closed(m.gamut.solid);
+    const double v = map_volume(gamut_map(m.gamut, VolumeOptions{}));
+    if (!std::isfinite(v) || v < 0)
+        std::abort();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    check_surface(data, size);
     Measurements m;
     m.patches.push_back({"untouched", 1, 2, 3});
     std::string error;
