@@ -60,8 +60,10 @@ double angle_of(Point2d p)
 // The same with the ends' angles (degrees) known.
 void cross_rays(const Rays& R, Point2d s, Point2d t, double angle_s, double angle_t)
 {
-    double a0 = angle_s - R.start;
-    double a1 = angle_t - R.start;
+    if (!std::isfinite(angle_s) || !std::isfinite(angle_t))
+        return; // a point that is not a number crosses nothing
+    double a0 = std::fmod(angle_s - R.start, 360.0);
+    double a1 = std::fmod(angle_t - R.start, 360.0);
     double d = std::fmod(a1 - a0, 360.0);
     if (d < 0)
         d += 360.0;
@@ -189,7 +191,11 @@ CylinderMap cylinder_map(const Mesh& lab, const VolumeOptions& o)
         const double nb = e1[2] * e2[0] - e1[0] * e2[2];
         const double lo = std::min(L(p[0]), std::min(L(p[1]), L(p[2])));
         const double hi = std::max(L(p[0]), std::max(L(p[1]), L(p[2])));
-        int i0 = (int)std::ceil(lo / dL - 0.5), i1 = (int)std::floor(hi / dL - 0.5);
+        // Only the lightnesses of the grid, and nothing of a triangle that is not a number.
+        if (!(hi >= 0.0 && lo <= 100.0) || !std::isfinite(na) || !std::isfinite(nb))
+            continue;
+        int i0 = (int)std::ceil(std::max(lo, -1.0) / dL - 0.5);
+        int i1 = (int)std::floor(std::min(hi, 101.0) / dL - 0.5);
         i0 = std::max(i0 - 1, 0), i1 = std::min(i1 + 1, o.lightness_cells - 1);
         for (int i = i0; i <= i1; i++) {
             const double Lc = (i + 0.5) * dL;

@@ -298,3 +298,25 @@ TEST(VolumeMeasured, LayoutRefusedWithItsLine)
         }
     }
 }
+
+// A surface from outside may hold a point that is not a number or lies far off the grid:
+// a triangle with a point that is not a finite number crosses nothing, the rest of the map
+// is as it was, and a point far out gives a large but finite volume.
+TEST(VolumeGrid, PointsThatAreNotNumbersCrossNothing)
+{
+    const Gamut g = builtin("srgb");
+    Mesh lab = lab_mesh(display_surface(g, transfer_of(g), 10), lab_frame(g.white, Adaptation::bradford));
+    const VolumeOptions o;
+    const double whole = map_volume(cylinder_map(lab, o));
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
+        Mesh m = lab;
+        m.xyz[3 * 300] = bad;     // L* of one vertex
+        m.xyz[3 * 301 + 1] = bad; // a* of another
+        const double v = map_volume(cylinder_map(m, o));
+        EXPECT_TRUE(std::isfinite(v)) << bad;
+        EXPECT_GT(v, 0.0) << bad;
+        if (!std::isfinite(bad)) {
+            EXPECT_LT(v, whole * 1.01) << bad;
+        }
+    }
+}
