@@ -79,11 +79,12 @@ static void DefaultTableFigures(benchmark::State& state)
 }
 BENCHMARK(DefaultTableFigures)->Unit(benchmark::kMillisecond);
 
-// The same from nothing, as gamutxy-report runs: the tables, the loci, the solid, the figures.
+// The same from nothing, as gamutxy-report runs: the selection's tables, the solid (its
+// own band walks), the figures.
 static void DefaultTableFromStart(benchmark::State& state)
 {
     for (auto _ : state) {
-        prepare_tables();
+        prepare_selection();
         benchmark::DoNotOptimize(figures(optimal_from_tables(), default_slices, 0, 1));
     }
 }

@@ -81,6 +81,10 @@ struct OptimalSolid {
 // changed) and the loci tables (calcloci), as the viewer's start-up and first frame make
 // them.
 void prepare_tables();
+// The same but for the loci tables: all that the optimal solid (optimal_from_tables, which
+// walks its own bands), the locus and the spectra need, without the 15 MB of the viewer's
+// tables that only the pictures and --loci read.
+void prepare_selection();
 // The physical solid of the selected illuminant and observer (prepare_tables or the
 // viewer's first frame must have set them up): the band colours of band_loci, whose walk
 // takes no step from 780 nm back to 380 nm, and the selected white of the same trapezoid

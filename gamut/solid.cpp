@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <cstdint>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "colorimetry/colorimetry.h"
 #include "gamut/gamut.h"
@@ -13,14 +15,69 @@
 #include "state/state.h"
 
 
-void prepare_tables()
+void prepare_selection()
 {
     nmax = 81;
     nmax10 = 801;
     interp();
     set_white();
     apply_selection();
+}
+
+void prepare_tables()
+{
+    prepare_selection();
     calcloci();
+}
+
+// A level's points by angle. Each sampling's walk goes round the section once, so its
+// points come in a few long runs of rising angle (one turn, and a few steps back near black
+// and the white): the runs are merged pairwise until one is left, in n log(runs), where a
+// general sort took a fifth of the solid's time. Distinct angles have the one order.
+static void sort_ring(std::vector<std::pair<double, Point2d>>& ring,
+                      std::vector<std::pair<double, Point2d>>& scratch,
+                      std::vector<size_t>& bounds)
+{
+    auto by_angle = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const size_t n = ring.size();
+    bounds.assign(1, 0);
+    for (size_t i = 1; i < n; i++)
+        if (by_angle(ring[i], ring[i - 1]))
+            bounds.push_back(i);
+    bounds.push_back(n);
+    while (bounds.size() > 2) {
+        size_t kept = 1;
+        for (size_t j = 0; j + 1 < bounds.size(); j += 2) {
+            const auto first = ring.begin() + bounds[j], middle = ring.begin() + bounds[j + 1];
+            if (j + 2 < bounds.size()) {
+                std::merge(first, middle, middle, ring.begin() + bounds[j + 2],
+                           scratch.begin() + bounds[j], by_angle);
+                bounds[kept++] = bounds[j + 2];
+            } else {
+                std::copy(first, middle, scratch.begin() + bounds[j]);
+                bounds[kept++] = bounds[j + 1];
+            }
+        }
+        bounds.resize(kept);
+        ring.swap(scratch);
+    }
+}
+
+// Fresh memory's pages asked for in one request before their first write, as calcloci
+// does for its tables: the kernel maps them faster than it answers a fault on each (here
+// 23 MB, whose faults took about a third of the solid's time). Where the request is
+// unknown the pages come by faults.
+static void populate(const void* p, std::size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t page = (std::uintptr_t)sysconf(_SC_PAGESIZE);
+    const std::uintptr_t first = ((std::uintptr_t)p + page - 1) / page * page;
+    const std::uintptr_t end = ((std::uintptr_t)p + size) / page * page;
+    if (end > first)
+        madvise((void*)first, end - first, MADV_POPULATE_WRITE);
+#else
+    (void)p, (void)size;
+#endif
 }
 
 OptimalSolid optimal_from_tables()
@@ -31,40 +88,44 @@ OptimalSolid optimal_from_tables()
     s.n = 2 * samples;
     s.Y.resize(levels);
     const size_t size = (size_t)levels * s.n;
-    s.X.resize(size), s.Z.resize(size), s.A.resize(size), s.box.resize(4 * (size_t)levels);
+    s.X.reserve(size), s.Z.reserve(size), s.A.reserve(size), s.box.resize(4 * (size_t)levels);
     // The physical band colours (band_loci), not the tables' (which close the spectrum into
-    // a circle for the pictures): first sampling at c, second at samples + c of each row.
-    {
-        std::vector<double> table(3 * (size_t)levels * samples);
-        double(*const t)[samples] = reinterpret_cast<double(*)[samples]>(table.data());
-        for (int sampling = 0; sampling < 2; sampling++) {
-            band_loci(sampling == 0 ? Direction::forward : Direction::backward, t, t + levels,
-                      t + 2 * levels);
-            for (int k = 0; k < levels; k++)
-                for (int c = 0; c < samples; c++) {
-                    const size_t at = (size_t)k * s.n + (size_t)(sampling * samples + c);
-                    s.X[at] = t[k][c];
-                    s.Z[at] = t[2 * levels + k][c];
-                }
-        }
+    // a circle for the pictures), one table a sampling: each level's ring takes the first
+    // sampling's points, then the second's. The tables are not cleared first (band_loci
+    // writes every entry), and the solid's arrays are filled in order: 23 MB that are
+    // written once instead of zeroed and written.
+    const size_t plane = (size_t)levels * samples;
+    std::unique_ptr<double[]> tables[2] = {std::unique_ptr<double[]>(new double[3 * plane]),
+                                           std::unique_ptr<double[]>(new double[3 * plane])};
+    for (const auto& t : tables)
+        populate(t.get(), 3 * plane * sizeof(double));
+    for (const std::vector<double>* v : {&s.X, &s.Z, &s.A})
+        populate(v->data(), size * sizeof(double));
+    for (int sampling = 0; sampling < 2; sampling++) {
+        double(*const t)[samples] = reinterpret_cast<double(*)[samples]>(tables[sampling].get());
+        band_loci(sampling == 0 ? Direction::forward : Direction::backward, t, t + levels,
+                  t + 2 * levels);
     }
-    std::vector<std::pair<double, Point2d>> ring(s.n);
+    std::vector<std::pair<double, Point2d>> ring(s.n), merged(s.n);
+    std::vector<size_t> bounds;
     for (int k = 0; k < levels; k++) {
         s.Y[k] = target(k);
         const Point2d grey = {s.Xn * s.Y[k], s.Zn * s.Y[k]};
-        const size_t row = (size_t)k * s.n;
-        for (int i = 0; i < s.n; i++) {
-            const Point2d p = {s.X[row + i], s.Z[row + i]};
-            ring[i] = {std::atan2(p.y - grey.y, p.x - grey.x), p};
+        for (int sampling = 0; sampling < 2; sampling++) {
+            const double(*const t)[samples] =
+                reinterpret_cast<const double(*)[samples]>(tables[sampling].get());
+            for (int c = 0; c < samples; c++) {
+                const Point2d p = {t[k][c], t[2 * levels + k][c]};
+                ring[(size_t)(sampling * samples + c)] = {std::atan2(p.y - grey.y, p.x - grey.x), p};
+            }
         }
-        std::sort(ring.begin(), ring.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        sort_ring(ring, merged, bounds);
         double* box = &s.box[4 * (size_t)k];
         box[0] = box[2] = 1e300, box[1] = box[3] = -1e300;
         for (int i = 0; i < s.n; i++) {
-            s.A[row + i] = ring[i].first;
-            s.X[row + i] = ring[i].second.x;
-            s.Z[row + i] = ring[i].second.y;
+            s.A.push_back(ring[i].first);
+            s.X.push_back(ring[i].second.x);
+            s.Z.push_back(ring[i].second.y);
             box[0] = std::min(box[0], ring[i].second.x), box[1] = std::max(box[1], ring[i].second.x);
             box[2] = std::min(box[2], ring[i].second.y), box[3] = std::max(box[3], ring[i].second.y);
         }

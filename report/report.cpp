@@ -28,9 +28,11 @@ int report_main(int argc, const char* const* argv)
         set_selection("D50", 2);
     else
         set_selection(o.illuminant.c_str(), o.observer);
-    prepare_tables();
-    if (!o.loci.empty())
+    if (!o.loci.empty()) {
+        prepare_tables();
         return write_loci(o.loci, error) ? 0 : fail(error);
+    }
+    prepare_selection(); // the figures walk their own bands: no loci tables
     UserInputs u;
     if (!load_inputs(o.inputs, u, error))
         return fail(error);
