@@ -17,6 +17,12 @@
 //   selections    for each change of illuminant or observer: { illuminant, observer, ms:
 //                 from the change to the paint of the new picture, tableMs: the coverage
 //                 table's computation }
+//   inputs        for each change of the user's data: { what, ok, error (the programs'
+//                 one line, or null), ms: its reading and the picture, tableMs }
+//
+// The user's own gamuts: primaries typed, files chosen or dropped (read here, never
+// uploaded) are handed to the module as gamutxy-render's --space, --profile,
+// --measurements and --spectra; the picture and the coverage table follow.
 //
 // A change of illuminant or observer starts the viewer again as a run started with
 // --illuminant and --observer (the loci computed again behind the waiting picture) at
@@ -34,7 +40,18 @@
     const illuminant = document.getElementById('illuminant');
     const observer = document.getElementById('observer');
     const buttons = Array.from(document.querySelectorAll('button[data-key]'));
-    const controls = [...buttons, illuminant, observer];
+    const spaceField = document.getElementById('space');
+    const addSpace = document.getElementById('add-space');
+    const files = document.getElementById('files');
+    const kind = document.getElementById('kind');
+    const percent = document.getElementById('percent');
+    const emission = document.getElementById('emission');
+    const solid = document.getElementById('solid');
+    const clear = document.getElementById('clear');
+    const inputStatus = document.getElementById('input-status');
+    const inputList = document.getElementById('inputs');
+    const controls = [...buttons, illuminant, observer, spaceField, addSpace, files, kind, percent,
+                      emission, solid, clear];
     const keys = new Set(buttons.flatMap(b => [b.dataset.key, b.dataset.key.toUpperCase()]));
 
     const state = (window.gamutxy = {
@@ -45,6 +62,7 @@
         keyToPicture: [],
         selections: [],
         tables: [],
+        inputs: [],
     });
 
     let module = null;
@@ -137,6 +155,7 @@
 
     document.addEventListener('keydown', event => {
         if (event.ctrlKey || event.altKey || event.metaKey || event.key.length !== 1) return;
+        if (event.target.closest && event.target.closest('input, select')) return; // typing there
         if (keys.has(event.key)) event.preventDefault();
         press(event.key);
     });
@@ -187,6 +206,129 @@
     }
     illuminant.addEventListener('change', select);
     observer.addEventListener('change', select);
+
+    // ---- The user's own gamuts ---------------------------------------------------------
+
+    // After a change of the user's data: the picture, the key summary of the run, the list
+    // of gamuts with the choice of solid, and the coverage table with their rows.
+    function showInputs() {
+        present(module._web_picture());
+        showSelection();
+        summary.textContent = '';
+        module._web_key_summary();
+        const gamuts = module.UTF8ToString(module._web_user_gamuts()).split('\n').filter(Boolean)
+            .map(line => line.split('\t'));
+        const chosen = solid.value;
+        solid.length = 1;
+        for (const [key, hasSolid, name] of gamuts)
+            if (hasSolid === '1') solid.add(new Option(`${key} (${name})`, key, false, key === chosen));
+        inputList.textContent = gamuts.map(([key, , name]) => `${key}: ${name}`).join('\n');
+    }
+
+    // One change, once no frame or other change is under way: `apply` calls the module and
+    // returns whether everything read; the error is the programs' one line.
+    const pending = [];
+    function change(what, apply) {
+        pending.push({ what, apply });
+        if (pending.length === 1) setTimeout(nextChange, 0);
+    }
+    function nextChange() {
+        if (pending.length === 0) return;
+        if (!state.ready || turnDue) {
+            setTimeout(nextChange, 10);
+            return;
+        }
+        const { what, apply } = pending.shift();
+        const time = performance.now();
+        const result = apply(); // 1, 0 with the module's message, or the page's own message
+        const ok = result === 1 || result === true;
+        const error = ok ? null
+            : typeof result === 'string' ? result : module.UTF8ToString(module._web_input_error());
+        let tableMs = null;
+        if (ok) {
+            showInputs();
+            tableMs = showCoverage();
+        }
+        const ms = performance.now() - time;
+        state.inputs.push({ what, ok, error, ms, tableMs });
+        inputStatus.className = ok ? '' : 'error';
+        inputStatus.textContent = ok ? `${what}: read, the picture and the table in ${ms.toFixed(0)} ms.`
+            : error;
+        if (pending.length > 0) setTimeout(nextChange, 0);
+        scheduleAhead();
+    }
+
+    // The module's function with a string and bytes copied into its memory for the call.
+    function withBytes(bytes, call) {
+        const address = module._malloc(Math.max(bytes.length, 1));
+        if (!address) return 0;
+        module.HEAPU8.set(bytes, address);
+        try {
+            return call(address);
+        } finally {
+            module._free(address);
+        }
+    }
+    function addInput(kindOfInput, name, bytes, size = bytes.length) {
+        return withBytes(bytes, address => module.ccall('web_add_input', 'number',
+            ['number', 'string', 'number', 'number'], [kindOfInput, name, address, size]));
+    }
+
+    const kindByExtension = { icc: 1, icm: 1, ti3: 2, txt: 2, it8: 2, cgats: 2, csv: 3 };
+    async function addFile(file) {
+        const extension = file.name.includes('.') ? file.name.split('.').pop().toLowerCase() : '';
+        const k = kind.value === 'auto' ? kindByExtension[extension] : Number(kind.value);
+        if (k === undefined) {
+            change(file.name, () => `${file.name}: choose what the file is (read as): its ` +
+                'extension is none of .icc, .icm, .ti3, .txt, .it8, .cgats, .csv');
+            return;
+        }
+        // A file too large is refused unread, as the programs refuse it.
+        if (file.size > module._web_max_input_bytes()) {
+            change(file.name, () => addInput(k, file.name, new Uint8Array(0), file.size));
+            return;
+        }
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        change(file.name, () => addInput(k, file.name, bytes));
+    }
+    function addFiles(list) {
+        for (const file of list) addFile(file);
+    }
+
+    addSpace.addEventListener('click', () => {
+        const value = spaceField.value.trim();
+        if (value === '') return;
+        change(value, () => module.ccall('web_add_input', 'number',
+            ['number', 'string', 'number', 'number'], [0, value, 0, 0]));
+    });
+    spaceField.addEventListener('keydown', event => {
+        if (event.key === 'Enter') addSpace.click();
+    });
+    files.addEventListener('change', () => {
+        addFiles(Array.from(files.files));
+        files.value = '';
+    });
+    function optionsChanged() {
+        change('options', () => module.ccall('web_input_options', 'number',
+            ['number', 'number', 'string'], [percent.checked, emission.checked, solid.value]));
+    }
+    percent.addEventListener('change', optionsChanged);
+    emission.addEventListener('change', optionsChanged);
+    solid.addEventListener('change', optionsChanged);
+    clear.addEventListener('click', () => {
+        solid.value = '';
+        change('forget', () => module._web_clear_inputs());
+    });
+    document.addEventListener('dragover', event => {
+        event.preventDefault();
+        document.body.classList.add('dropping');
+    });
+    document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+    document.addEventListener('drop', event => {
+        event.preventDefault();
+        document.body.classList.remove('dropping');
+        if (state.ready || state.firstPicture !== null) addFiles(Array.from(event.dataTransfer.files));
+    });
 
     async function start(instance) {
         module = instance;
