@@ -32,14 +32,8 @@ std::string printable(std::string_view s)
     return out;
 }
 
-bool parse_number(std::string_view s, double& v)
+bool parse_number_by_strtod(std::string_view s, double& v)
 {
-    if (s.size() > 1 && s[0] == '+' && s[1] != '-')
-        s.remove_prefix(1);
-#if defined(__EMSCRIPTEN__)
-    // The web build's C++ library has no from_chars for doubles: the same syntax checked
-    // here ('-', digits with at most one point, at least one digit, an exponent with
-    // digits), then strtod, which rounds correctly and whose locale is always "C" there.
     size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0, digits = 0;
     bool point = false;
     for (; i < s.size() && (std::isdigit((unsigned char)s[i]) || (s[i] == '.' && !point)); i++)
@@ -59,6 +53,15 @@ bool parse_number(std::string_view s, double& v)
     const std::string text(s);
     v = std::strtod(text.c_str(), nullptr);
     return std::isfinite(v);
+}
+
+bool parse_number(std::string_view s, double& v)
+{
+    if (s.size() > 1 && s[0] == '+' && s[1] != '-')
+        s.remove_prefix(1);
+#if defined(__EMSCRIPTEN__)
+    // The web build's C++ library has no from_chars for doubles.
+    return parse_number_by_strtod(s, v);
 #else
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
