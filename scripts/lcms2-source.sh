@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Unpacks Debian's source of Little CMS 2, the version that liblcms2-dev installs here,
-# into DIR and prints the folder it is in (DIR/lcms2-VERSION). The web page's module is
+# into DIR and prints the folder it is in (DIR/lcms2-VERSION, as an absolute path). The web page's module is
 # built with it by emscripten: Debian ships no such build of the library. apt-get checks
 # the downloaded files against the archive's signed index, as it checks packages; the
 # source index is added beside the binary one when the machine has none.
 # Usage: scripts/lcms2-source.sh DIR
 set -euo pipefail
-dir="${1:?usage: scripts/lcms2-source.sh DIR}"
+dir=$(realpath -m "${1:?usage: scripts/lcms2-source.sh DIR}")
 version=$(dpkg-query -W -f='${source:Version}' liblcms2-dev)
 upstream=${version%-*}
 upstream=${upstream#*:}

@@ -11,6 +11,6 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target softgl >/dev/null # writes the font table
 emcmake cmake -S . -B build/web -DGAMUTXY_WEB=ON -DCMAKE_BUILD_TYPE=Release \
       -DGAMUTXY_FONT_TABLE="$PWD/build/generated/softgl/font9x15.cpp" \
-      -DGAMUTXY_LCMS2_SOURCE="$PWD/$lcms2_source" >/dev/null
+      -DGAMUTXY_LCMS2_SOURCE="$lcms2_source" >/dev/null
 cmake --build build/web -j2 >/dev/null
 exec node web/serve.mjs build/web/site "$port"
