@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Unpacks Debian's source of Little CMS 2, the version that liblcms2-dev installs here,
-# into DIR and prints the folder it is in (DIR/lcms2-VERSION, as an absolute path). The web page's module is
-# built with it by emscripten: Debian ships no such build of the library. apt-get checks
+# into DIR and prints the folder it is in (DIR/lcms2-VERSION, as an absolute path). The
+# web page's module is built with it by emscripten: Debian ships no such build of the
+# library. apt-get checks
 # the downloaded files against the archive's signed index, as it checks packages; the
 # source index is added beside the binary one when the machine has none.
 # Usage: scripts/lcms2-source.sh DIR
