@@ -281,11 +281,58 @@ EMSCRIPTEN_KEEPALIVE int web_extend_for_uv()
     return web_key('U');
 }
 
-// The coverage table of the selected illuminant and observer, as gamutxy-report prints it
-// (text), computed from the loci of the picture: a string the page frees with free().
-EMSCRIPTEN_KEEPALIVE char* web_coverage_table()
+// ---- The coverage table, in a worker of its own ---------------------------------------
+//
+// The page's worker (web/table.js) runs a second instance of this module, which draws
+// nothing: it is given the selection and the user's data the page holds, and makes the
+// table as gamutxy-report makes it, while the page's instance goes on taking keys.
+
+static InputOptions table_inputs;
+static std::map<std::string, std::string> table_files;
+
+// Forgets the user's data of the table.
+EMSCRIPTEN_KEEPALIVE void web_table_clear()
 {
-    const Figures f = figures(optimal_from_tables(), default_slices, 0, 1, user_data().gamuts);
+    table_inputs = InputOptions();
+    table_files.clear();
+}
+
+// Adds to the table's data what web_add_input adds to the page's: kind 0 --space (the value
+// as NAME), 1 --profile, 2 --measurements, 3 --spectra (a file NAME of `size` bytes; larger
+// than the programs read and it is kept empty, which its reader then refuses).
+EMSCRIPTEN_KEEPALIVE void web_table_add(int kind, const char* name, const char* bytes, double size)
+{
+    std::vector<std::string>* lists[4] = {&table_inputs.spaces, &table_inputs.profiles,
+                                          &table_inputs.measurements, &table_inputs.spectra};
+    if (kind < 0 || kind > 3 || name == nullptr)
+        return;
+    lists[kind]->push_back(name);
+    if (kind > 0 && size >= 0 && size <= (double)max_input_bytes)
+        table_files[name] = std::string(bytes, (std::size_t)size);
+}
+
+// The coverage table of the illuminant and observer with the user's gamuts, the text
+// `gamutxy-report --illuminant I --observer O --space ... --profile ... --measurements ...`
+// prints: a string the caller frees with free(), or null when the selection or the data
+// does not read (they were read in the page first, so that is not expected).
+EMSCRIPTEN_KEEPALIVE char* web_table(const char* illuminant, int observer, int percent, int emission)
+{
+    static std::string tables_of; // the selection whose loci are computed
+    const std::string selection = std::string(illuminant) + "/" + std::to_string(observer);
+    if (selection != tables_of) {
+        if (!set_selection(illuminant, observer))
+            return nullptr;
+        prepare_tables();
+        tables_of = selection;
+    }
+    table_inputs.spectra_options.percent = percent != 0;
+    table_inputs.spectra_options.emission = emission != 0;
+    table_inputs.given = &table_files;
+    UserInputs u;
+    std::string error;
+    if (!load_inputs(table_inputs, u, error))
+        return nullptr;
+    const Figures f = figures(optimal_from_tables(), default_slices, 0, 1, u.gamuts);
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);

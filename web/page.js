@@ -161,16 +161,39 @@
     });
     for (const b of buttons) b.addEventListener('click', () => press(b.dataset.key, true));
 
-    // The coverage table of the selection, from the loci of the picture shown.
-    function showCoverage() {
-        const start = performance.now();
-        const address = module._web_coverage_table();
-        coverage.textContent = address ? module.UTF8ToString(address) : 'The coverage table could not be made.';
-        module._free(address);
-        const ms = performance.now() - start;
+    // The coverage table of the selection and the user's data, made by a second instance of
+    // the module in a worker (table.js) while this one goes on taking keys. Only the latest
+    // request's table is shown; each shown table's ms, from the request to its arrival,
+    // goes to state.tables.
+    const selected = { illuminant: 'D65', observer: 2 };
+    const userData = { inputs: [], percent: false, emission: false }; // what the page read
+    let tableWorker = null;
+    let tableRequest = 0, tableStart = 0;
+    const tableWaiters = [];
+    function tableShown(text) {
+        coverage.textContent = text ?? 'The coverage table could not be made.';
+        const ms = performance.now() - tableStart;
         state.tables.push(ms);
-        return ms;
+        for (const resolve of tableWaiters.splice(0)) resolve(ms);
     }
+    function showCoverage() {
+        tableRequest++;
+        tableStart = performance.now();
+        coverage.textContent = 'Computing the table...';
+        if (tableWorker === null) {
+            tableWorker = new Worker('table.js');
+            tableWorker.onmessage = event => {
+                if (event.data.request === tableRequest) tableShown(event.data.text); // else a later one comes
+            };
+            tableWorker.onerror = event => {
+                event.preventDefault();
+                tableShown(`The coverage table could not be made: ${event.message}`);
+            };
+        }
+        tableWorker.postMessage({ request: tableRequest, ...selected, ...userData });
+    }
+    // The ms of the next table shown.
+    const nextTable = () => new Promise(resolve => tableWaiters.push(resolve));
 
     // The viewer started again for the illuminant and observer of the controls.
     async function select() {
@@ -192,17 +215,19 @@
         }
         present(module._web_picture());
         showSelection();
-        coverage.textContent = '';
+        Object.assign(selected, chosen);
+        showCoverage();
         await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0)));
         const ms = performance.now() - time;
-        const tableMs = showCoverage();
-        state.selections.push({ ...chosen, ms, tableMs });
+        const entry = { ...chosen, ms, tableMs: null };
+        state.selections.push(entry);
         status.textContent = `${chosen.illuminant}, ${chosen.observer} degree observer: the ` +
-            `picture ${ms.toFixed(0)} ms after the change, the table in ${tableMs.toFixed(0)} ms.`;
+            `picture ${ms.toFixed(0)} ms after the change.`;
         for (const c of controls) c.disabled = false;
         state.ready = true;
         state.busy = false;
         scheduleAhead();
+        entry.tableMs = await nextTable();
     }
     illuminant.addEventListener('change', select);
     observer.addEventListener('change', select);
@@ -227,9 +252,10 @@
 
     // One change, once no frame or other change is under way: `apply` calls the module and
     // returns whether everything read; the error is the programs' one line.
+    // `record` then notes it in userData, which the table's worker is given.
     const pending = [];
-    function change(what, apply) {
-        pending.push({ what, apply });
+    function change(what, apply, record = () => {}) {
+        pending.push({ what, apply, record });
         if (pending.length === 1) setTimeout(nextChange, 0);
     }
     function nextChange() {
@@ -238,24 +264,26 @@
             setTimeout(nextChange, 10);
             return;
         }
-        const { what, apply } = pending.shift();
+        const { what, apply, record } = pending.shift();
         const time = performance.now();
         const result = apply(); // 1, 0 with the module's message, or the page's own message
         const ok = result === 1 || result === true;
         const error = ok ? null
             : typeof result === 'string' ? result : module.UTF8ToString(module._web_input_error());
-        let tableMs = null;
         if (ok) {
+            record();
             showInputs();
-            tableMs = showCoverage();
+            showCoverage();
         }
         const ms = performance.now() - time;
-        state.inputs.push({ what, ok, error, ms, tableMs });
+        const entry = { what, ok, error, ms, tableMs: null };
+        state.inputs.push(entry);
         inputStatus.className = ok ? '' : 'error';
-        inputStatus.textContent = ok ? `${what}: read, the picture and the table in ${ms.toFixed(0)} ms.`
+        inputStatus.textContent = ok ? `${what}: read, and the picture drawn, in ${ms.toFixed(0)} ms.`
             : error;
         if (pending.length > 0) setTimeout(nextChange, 0);
         scheduleAhead();
+        if (ok) nextTable().then(tableMs => (entry.tableMs = tableMs));
     }
 
     // The module's function with a string and bytes copied into its memory for the call.
@@ -289,7 +317,8 @@
             return;
         }
         const bytes = new Uint8Array(await file.arrayBuffer());
-        change(file.name, () => addInput(k, file.name, bytes));
+        change(file.name, () => addInput(k, file.name, bytes),
+               () => userData.inputs.push({ kind: k, name: file.name, bytes }));
     }
     function addFiles(list) {
         for (const file of list) addFile(file);
@@ -299,7 +328,8 @@
         const value = spaceField.value.trim();
         if (value === '') return;
         change(value, () => module.ccall('web_add_input', 'number',
-            ['number', 'string', 'number', 'number'], [0, value, 0, 0]));
+            ['number', 'string', 'number', 'number'], [0, value, 0, 0]),
+               () => userData.inputs.push({ kind: 0, name: value, bytes: null }));
     });
     spaceField.addEventListener('keydown', event => {
         if (event.key === 'Enter') addSpace.click();
@@ -309,15 +339,17 @@
         files.value = '';
     });
     function optionsChanged() {
+        const chosen = { percent: percent.checked, emission: emission.checked };
         change('options', () => module.ccall('web_input_options', 'number',
-            ['number', 'number', 'string'], [percent.checked, emission.checked, solid.value]));
+            ['number', 'number', 'string'], [chosen.percent, chosen.emission, solid.value]),
+               () => Object.assign(userData, chosen));
     }
     percent.addEventListener('change', optionsChanged);
     emission.addEventListener('change', optionsChanged);
     solid.addEventListener('change', optionsChanged);
     clear.addEventListener('click', () => {
         solid.value = '';
-        change('forget', () => module._web_clear_inputs());
+        change('forget', () => module._web_clear_inputs(), () => (userData.inputs = []));
     });
     document.addEventListener('dragover', event => {
         event.preventDefault();

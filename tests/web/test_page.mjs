@@ -150,12 +150,20 @@ const browser = await chromium.launch({
            '--disable-component-update', '--disable-sync'],
 });
 const servers = [];
-async function openPage(site) {
+async function openPage(site, tableDelay = 0) {
     const { server, url } = await serve(site);
     servers.push(server);
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 },
                                                deviceScaleFactor: 1 });
     await context.addInitScript(instrument);
+    if (tableDelay > 0) // the table's worker answering that much later
+        await context.route('**/table.js', async route => {
+            const response = await route.fetch();
+            const delayed = `const post = self.postMessage.bind(self);
+self.postMessage = m => setTimeout(() => post(m), ${tableDelay});
+` + (await response.text());
+            await route.fulfill({ response, body: delayed });
+        });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', error => errors.push(error.message));
@@ -345,6 +353,24 @@ try {
                       { name: 'gamutxy-render --diagram uv', rgb: png.rgb, hash: sha256(png.rgb) });
     }
 
+    // ---- keys never wait for a table ----
+    // With the table's worker made slow, a key's frame comes while the table is computed.
+    if (args.corrupt === undefined) {
+        const { page: slow } = await openPage(args.site, 4000);
+        await slow.waitForFunction(() => gamutxy.ready);
+        const before = await slow.evaluate(() => gamutxy.keyToPicture.length);
+        await slow.keyboard.press('1');
+        await slow.waitForFunction(n => gamutxy.keyToPicture.length > n, before, { timeout: 3000 });
+        const during = await slow.evaluate(() => ({ tables: gamutxy.tables.length,
+            text: document.getElementById('coverage').textContent }));
+        check(during.tables === 0 && during.text === 'Computing the table...',
+              'a key\'s frame is drawn while the table is computed', JSON.stringify(during));
+        await compare(slow, { model: 1, plane: 0, surface: 0 }, 'key 1 while the table is computed');
+        await slow.waitForFunction(() => gamutxy.tables.length > 0, null, { timeout: 60000 });
+        const table = await slow.evaluate(() => document.getElementById('coverage').textContent);
+        check(table === report([]), 'then the worker\'s table is gamutxy-report\'s');
+    }
+
     // ---- the user's own gamuts ----
     // Primaries typed, files chosen (a CMYK LUT profile, measurements whose patches hold
     // the RGB cube's surface, reflectance spectra), a solid chosen and a refused file: each
@@ -383,8 +409,9 @@ try {
         }
         // Waits for `count` changes of the user's data in all, and returns the last.
         async function changes(count) {
-            await user.waitForFunction(n => gamutxy.inputs.length >= n && !gamutxy.busy, count,
-                                       { timeout: 60000 });
+            await user.waitForFunction(n => gamutxy.inputs.length >= n && !gamutxy.busy &&
+                                            (!gamutxy.inputs[n - 1].ok || gamutxy.inputs[n - 1].tableMs !== null),
+                                       count, { timeout: 60000 });
             return user.evaluate(() => gamutxy.inputs[gamutxy.inputs.length - 1]);
         }
 
