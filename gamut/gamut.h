@@ -203,6 +203,15 @@ double mesh_volume(const Mesh& m);
 // when det m > 0.
 Mesh cube_surface(const double m[9], int n);
 
+// Pointer's gamut of real surface colours (M. R. Pointer, 1980) as a reference gamut:
+// its xy outline (32 points), its white SC, and its table of the greatest chroma C*ab at
+// L* = 15, 20, .., 90 and hue 0, 10, .., 350 degrees (CIELAB of the white SC). No solid
+// here: volume/ builds it from the table.
+constexpr int pointer_lightness_count = 16, pointer_hue_count = 36;
+extern const double pointer_chroma[pointer_lightness_count][pointer_hue_count]; // [L][h]
+extern const Point2d pointer_white; // SC: x 0.310056734303928, y 0.316145704789204
+Gamut pointer_gamut();
+
 // Every figure of the coverage table, for the optimal solid s: one row a gamut, the
 // built-in spaces first.
 struct SpaceFigures {
