@@ -125,13 +125,15 @@ void Document::polyline(const std::vector<Point>& p, const Style& style)
 }
 
 void Document::text(double x, double y, const std::string& bytes, Colour c, Anchor anchor,
-                    double size)
+                    double size, double length)
 {
     static const char* const anchors[3] = {"start", "middle", "end"};
     body += "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" font-size=\"" +
             number(size) + "\" fill=\"" + colour(c) + '"';
     if (anchor != Anchor::start)
         body += std::string(" text-anchor=\"") + anchors[(int)anchor] + '"';
+    if (length > 0.0)
+        body += " textLength=\"" + number(length) + "\" lengthAdjust=\"spacingAndGlyphs\"";
     body += '>' + escape(bytes) + "</text>\n";
 }
 

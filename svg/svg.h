@@ -53,9 +53,11 @@ public:
     void polyline(const std::vector<Point>& points, const Style& style);
     // Text in a fixed-width font of `size` pixels with its baseline at y; anchor says
     // whether x is where the text starts, its middle or its end. Bytes are taken as ISO
-    // 8859-1 (as the bitmap font takes them); control characters become '?'.
+    // 8859-1 (as the bitmap font takes them); control characters become '?'. A length
+    // above 0 stretches or squeezes the text to that width (textLength), so that it takes
+    // the room a bitmap font of known advance would.
     void text(double x, double y, const std::string& bytes, Colour c,
-              Anchor anchor = Anchor::start, double size = 15.0);
+              Anchor anchor = Anchor::start, double size = 15.0, double length = 0.0);
     // A comment, for a reader of the file: "--" is broken up so that it stays one.
     void comment(const std::string& text);
 
