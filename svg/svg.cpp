@@ -91,8 +91,9 @@ static std::string paint(const Style& st)
         s += " fill-rule=\"evenodd\"";
     if (!st.stroke)
         return s;
+    // Round joins: a sharp corner's mitre would reach far beyond the corner.
     s += " stroke=\"" + colour(st.stroke_colour) + "\" stroke-width=\"" +
-         number(st.stroke_width) + '"';
+         number(st.stroke_width) + "\" stroke-linejoin=\"round\"";
     if (!st.dash.empty()) {
         s += " stroke-dasharray=\"";
         for (size_t i = 0; i < st.dash.size(); i++)
