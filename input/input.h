@@ -111,6 +111,8 @@ struct InputOptions {
     std::vector<std::string> spectra;      // --spectra FILE.csv
     SpectraOptions spectra_options;        // --percent, --emission
     std::string solid;                     // --solid NAME: a user gamut's key
+    bool surface_layout = false;           // measurement files must be the 602-patch surface
+                                           // (read_surface_measurements), as volumes need
     bool any() const
     {
         return !spaces.empty() || !profiles.empty() || !measurements.empty() || !spectra.empty();

@@ -74,7 +74,8 @@ bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error)
     }
     for (const std::string& path : o.measurements) {
         Measurements m;
-        if (!read_measurements(path, m, error))
+        if (!(o.surface_layout ? read_surface_measurements(path, m, error)
+                                : read_measurements(path, m, error)))
             return false;
         out.patches.insert(out.patches.end(), m.patches.begin(), m.patches.end());
         out.gamuts.push_back(m.gamut); // its outline at least; its solid when it has one

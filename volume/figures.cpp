@@ -1,0 +1,45 @@
+// The volume table's figures: each gamut's CIELAB volume by the chosen method, and its
+// intersections with the references both ways.
+#include "volume/volume.h"
+
+const char* const reference_keys[reference_count] = {"srgb", "dci-p3", "rec2020", "optimal-d50",
+                                                     "pointer"};
+const char* const reference_names[reference_count] = {"sRGB", "DCI-P3", "Rec. 2020",
+                                                      "optimal D50", "Pointer"};
+
+static double share(double part, double whole)
+{
+    return whole > 0 ? part / whole : 0.0;
+}
+
+VolumeFigures volume_figures(const OptimalSolid& optimal_d50, const std::vector<Gamut>& extra,
+                             const VolumeOptions& o)
+{
+    VolumeFigures f;
+    f.options = o;
+    f.gamuts = all_gamuts(extra);
+    CylinderMap ref[reference_count];
+    ref[ref_srgb] = gamut_map(gamut_of(spaces[find_space("srgb")]), o);
+    ref[ref_dci_p3] = gamut_map(gamut_of(spaces[find_space("dci-p3")]), o);
+    ref[ref_rec2020] = gamut_map(gamut_of(spaces[find_space("rec2020")]), o);
+    ref[ref_optimal_d50] = optimal_map(optimal_d50, o);
+    ref[ref_pointer] = pointer_map(o);
+    for (int r = 0; r < reference_count; r++)
+        f.reference_volume[r] = map_volume(ref[r]);
+    const Gamut pointer = pointer_gamut();
+    for (const Gamut& g : f.gamuts) {
+        GamutVolume v;
+        const CylinderMap m = gamut_map(g, o, &v.levels);
+        v.has_solid = g.matrix || !g.solid.triangles.empty();
+        v.volume = map_volume(m);
+        for (int r = 0; r < reference_count && v.has_solid; r++) {
+            const double both = intersection_volume(m, ref[r]);
+            v.covers[r] = share(both, f.reference_volume[r]);
+            v.covered[r] = share(both, v.volume);
+        }
+        f.volume.push_back(v);
+        f.pointer_xy.push_back(coverage(g, pointer, false));
+        f.pointer_uv.push_back(coverage(g, pointer, true));
+    }
+    return f;
+}
