@@ -95,29 +95,30 @@ static void segment(svg::Point a, svg::Point b)
 }
 
 // The line through the points; with a dash pattern, only its "on" lengths, measured along
-// the line from its first point.
-static void stroke(const std::vector<svg::Point>& p, const std::vector<double>& dash)
+// the line through the centres of the points' pixels from its first point (as figure_svg
+// writes it, so that the dashes fall where a browser puts them).
+static void stroke(const std::vector<svg::Point>& points, const std::vector<double>& dash)
 {
     double period = 0.0;
     for (double d : dash)
         period += d;
     if (dash.empty() || !(period > 0.0)) {
-        for (size_t i = 0; i + 1 < p.size(); i++)
-            segment(p[i], p[i + 1]);
+        for (size_t i = 0; i + 1 < points.size(); i++)
+            segment(points[i], points[i + 1]);
         return;
     }
+    std::vector<svg::Point> p(points.size());
+    for (size_t i = 0; i < p.size(); i++)
+        p[i] = {pixel(points[i].x) + 0.5, pixel(points[i].y) + 0.5};
     size_t part = 0;
     double left = dash[0]; // of the current part of the pattern
     for (size_t i = 0; i + 1 < p.size(); i++) {
         const svg::Point a = p[i], b = p[i + 1];
         const double length = std::hypot(b.x - a.x, b.y - a.y);
-        if (!std::isfinite(length))
-            continue;
         double at = 0.0;
         while (at < length) {
             const double step = std::min(left, length - at);
-            const bool on = part % 2 == 0;
-            if (on && length > 0.0) {
+            if (part % 2 == 0) {
                 const double u0 = at / length, u1 = (at + step) / length;
                 segment({a.x + (b.x - a.x) * u0, a.y + (b.y - a.y) * u0},
                         {a.x + (b.x - a.x) * u1, a.y + (b.y - a.y) * u1});

@@ -41,15 +41,19 @@ static std::vector<svg::Point> ring_curve(const GamutRings& g, int ring, double 
     return p;
 }
 
-// The band between ring j - 1 (the centre for j = 0) and ring j, from the centre of hue
-// cell k to that of k + 1, in the display colour of the hue between them at the band's
-// middle lightness and half the gamut's greatest chroma there.
+// The band between ring j - 1 (the centre for j = 0) and ring j in hue cell k, in the display
+// colour of its hue at the band's middle lightness and half the gamut's greatest chroma
+// there. Each is painted as a wedge from the centre, the outer rings first, so that the
+// inner ones cover all but their band; and each wedge reaches on to the centre of the cell
+// after next (the first also back to the last cell's), under the wedge that is painted
+// next. So every edge that stays in sight lies over the colour beside it, never over the
+// grey ground, and a renderer that smooths edges blends the two neighbours' colours only.
 static void bands(Figure& f, const CylinderMap& m, const GamutRings& g, double cx, double cy,
                   double scale)
 {
     const int hues = g.hue_cells, rings = (int)g.lightness.size();
-    std::vector<svg::Point> inner(hues, {cx, cy});
-    for (int j = 0; j < rings; j++) {
+    const svg::Point centre = {cx, cy};
+    for (int j = rings - 1; j >= 0; j--) {
         const std::vector<svg::Point> outer = ring_curve(g, j, cx, cy, scale);
         const double low = j == 0 ? 0.0 : g.lightness[j - 1], L = (low + g.lightness[j]) / 2;
         const int cell = std::min(m.lightness_cells - 1,
@@ -59,33 +63,50 @@ static void bands(Figure& f, const CylinderMap& m, const GamutRings& g, double c
             const double h = g.hue_start + (k + 1) * 360.0 / hues; // between the two centres
             const double C = (outer_chroma(m, cell, k) + outer_chroma(m, cell, k1)) / 4.0;
             const Lab c = {L, C * std::cos(h * degree), C * std::sin(h * degree)};
-            f.polygon({inner[k], outer[k], outer[k1], inner[k1]}, display_colour(c));
+            std::vector<svg::Point> wedge = {centre};
+            if (k == 0)
+                wedge.push_back(outer[hues - 1]);
+            wedge.push_back(outer[k]);
+            wedge.push_back(outer[k1]);
+            if (k + 1 < hues)
+                wedge.push_back(outer[(k + 2) % hues]);
+            f.polygon(wedge, display_colour(c));
         }
-        inner = outer;
     }
 }
 
-// The L* labels along the hue where the outer ring reaches furthest (the widest bands),
-// each on a small ground of its own; a label that would touch the one before is left out.
+// The L* labels along the hue where the rings lie furthest apart (the greatest least gap
+// between neighbours, so that the most labels fit), each on a small ground of its own; a
+// label that would touch the one placed before it is left out, but the outermost always
+// stands, in place of the one before if need be.
 static void ring_labels(Figure& f, const GamutRings& g, double cx, double cy, double scale)
 {
     const int hues = g.hue_cells, rings = (int)g.lightness.size();
-    int widest = 0;
-    for (int k = 1; k < hues; k++)
-        if (g.radius[(size_t)(rings - 1) * hues + k] > g.radius[(size_t)(rings - 1) * hues + widest])
-            widest = k;
-    const double h = (g.hue_start + (widest + 0.5) * 360.0 / hues) * degree;
-    double last = -1e300;
+    auto r = [&](int j, int k) { return g.radius[(size_t)j * hues + k] * scale; };
+    int best = 0;
+    double best_gap = -1.0;
+    for (int k = 0; k < hues; k++) {
+        double gap = r(0, k);
+        for (int j = 1; j < rings; j++)
+            gap = std::min(gap, r(j, k) - r(j - 1, k));
+        if (gap > best_gap)
+            best_gap = gap, best = k;
+    }
+    std::vector<int> shown;
     for (int j = 0; j < rings; j++) {
-        const double r = g.radius[(size_t)j * hues + widest] * scale;
-        if (r - last < 16.0 && j != rings - 1)
-            continue;
-        if (r - last < 16.0) // the outermost always: it takes the place of the one before
-            f.shapes.resize(f.shapes.size() - 2);
-        last = r;
+        if (!shown.empty() && r(j, best) - r(shown.back(), best) < 16.0) {
+            if (j != rings - 1)
+                continue;
+            shown.pop_back();
+        }
+        shown.push_back(j);
+    }
+    const double h = (g.hue_start + (best + 0.5) * 360.0 / hues) * degree;
+    for (int j : shown) {
         char t[16];
         std::snprintf(t, sizeof t, "%g", g.lightness[j]);
-        const double x = std::floor(cx + r * std::cos(h)), y = std::floor(cy - r * std::sin(h));
+        const double x = std::floor(cx + r(j, best) * std::cos(h));
+        const double y = std::floor(cy - r(j, best) * std::sin(h));
         const double w = glyph_width * std::string(t).size() / 2.0 + 2.0;
         f.polygon({{x - w, y - 8}, {x + w, y - 8}, {x + w, y + 8}, {x - w, y + 8}}, {48, 48, 48});
         f.text(x, y + 5, t, {255, 255, 255}, svg::Anchor::middle);

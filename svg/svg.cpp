@@ -152,11 +152,12 @@ std::string Document::str() const
                               std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) +
                               ' ' + std::to_string(h) + '"';
     // One fixed-width family for all text, the nearest to the raster pictures' 9 x 15
-    // bitmap font: 0.6 em a character, 9 pixels at 15.
+    // bitmap font: 0.6 em a character, 9 pixels at 15. Spaces kept as they are, since
+    // text is laid out in columns of characters.
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" " +
            size +
-           " font-family=\"DejaVu Sans Mono, Liberation Mono, monospace\">\n" + body +
+           " font-family=\"DejaVu Sans Mono, Liberation Mono, monospace\" xml:space=\"preserve\">\n" + body +
            "</svg>\n";
 }
 

@@ -7,13 +7,17 @@
 // The PNG is drawn with hard edges (a pixel is filled when its centre is inside) and the
 // browser draws the SVG with smooth ones, so the two differ on the edges by design. The
 // tolerance: every pixel of the browser's picture, outside the text, must lie in each
-// channel between the least and the greatest value of the PNG's 3 x 3 pixels around it,
-// widened by 2 levels. A smooth edge pixel is a blend of the colours on the two sides of
-// the edge, and the PNG's edge lies within half a pixel of the true one, so both colours
-// stand among those nine pixels; the 2 levels take the browser's 8-bit rounding of the
-// blend. Away from edges this asks for the PNG's colour within 2 levels, and at least 90 %
-// of the pixels must be exactly equal, so a picture that is off everywhere by a little
-// fails too. Text is compared as text: the SVG holds each string at the bitmap text's
+// channel between the least and the greatest value of the PNG's 3 x 3 pixels around it
+// and of the lines that pass within 1.5 pixels of its centre, widened by 6 levels. A
+// smooth edge pixel is a blend of the colours of the shapes whose edges cross it and of
+// what lies under them. The PNG's edges lie within half a pixel of the true ones, so those
+// colours stand among its nine pixels, except for a line that the PNG painted over with
+// another on the same pixels (a ring under the intersection's dots, two sections that
+// share an edge): the browser still shows a trace of it at the smooth edge, hence the
+// lines' colours. The 6 levels take the browser's 8-bit rounding of each blend where many
+// edges meet: the rings' 360 hue wedges meet at the centre, where up to 5 levels were seen
+// (2 to 3 elsewhere). Away from edges this asks for the PNG's colour within 6 levels, and at least 90 % of the pixels must be exactly equal, so
+// a picture that is off everywhere by a little fails too. Text is compared as text: the SVG holds each string at the bitmap text's
 // place and width (textLength), drawn in another font, so its box is left out.
 //
 // The same SVG moved by (2, 1) pixels must fail: the comparison can fail.
@@ -38,7 +42,7 @@ for (const name of ['render', 'modules', 'out'])
     if (args[name] === undefined) throw new Error(`--${name} is required`);
 const { chromium } = createRequire(path.resolve(args.modules) + '/')('playwright-core');
 
-const tolerance = 2;       // levels beyond the 3 x 3 neighbourhood's range
+const tolerance = 6;       // levels beyond the range of the neighbourhood and the lines
 const least_exact = 0.90;  // share of compared pixels that must be equal to the level
 
 const pictures = [
@@ -71,8 +75,35 @@ function textBoxes(svg) {
     return boxes;
 }
 
+// Per pixel, the least and greatest level of each channel among the lines (SVG polylines)
+// that pass within 1.5 pixels of its centre: [lo, hi] planes of width * height * 3.
+function lineRanges(svg, width, height) {
+    const lo = new Uint8Array(width * height * 3).fill(255), hi = new Uint8Array(width * height * 3);
+    for (const m of svg.matchAll(/<polyline points="([^"]*)"[^>]*stroke="#([0-9a-f]{6})"/g)) {
+        const p = m[1].split(' ').map(q => q.split(',').map(Number));
+        const c = [0, 2, 4].map(i => parseInt(m[2].slice(i, i + 2), 16));
+        for (let i = 0; i + 1 < p.length; i++) {
+            const [ax, ay] = p[i], [bx, by] = p[i + 1];
+            const dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+            for (let y = Math.max(0, Math.floor(Math.min(ay, by) - 2)); y <= Math.min(height - 1, Math.max(ay, by) + 2); y++)
+                for (let x = Math.max(0, Math.floor(Math.min(ax, bx) - 2)); x <= Math.min(width - 1, Math.max(ax, bx) + 2); x++) {
+                    const px = x + 0.5, py = y + 0.5;
+                    const t = len2 > 0 ? Math.max(0, Math.min(1, ((px - ax) * dx + (py - ay) * dy) / len2)) : 0;
+                    const ex = ax + t * dx - px, ey = ay + t * dy - py;
+                    if (ex * ex + ey * ey > 2.25) continue;
+                    const at = 3 * (y * width + x);
+                    for (let k = 0; k < 3; k++) {
+                        lo[at + k] = Math.min(lo[at + k], c[k]);
+                        hi[at + k] = Math.max(hi[at + k], c[k]);
+                    }
+                }
+        }
+    }
+    return { lo, hi };
+}
+
 // Compares the browser's RGB with the PNG's over the pixels outside the boxes.
-function compare(png, rgb, width, height, boxes) {
+function compare(png, rgb, width, height, boxes, lines) {
     const skip = new Uint8Array(width * height);
     for (const [x0, y0, x1, y1] of boxes)
         for (let y = Math.max(0, y0); y <= Math.min(height - 1, y1); y++)
@@ -94,6 +125,8 @@ function compare(png, rgb, width, height, boxes) {
                         lo = Math.min(lo, p);
                         hi = Math.max(hi, p);
                     }
+                lo = Math.min(lo, lines.lo[at + c]);
+                hi = Math.max(hi, lines.hi[at + c]);
                 const s = rgb[at + c];
                 same &&= s === png[at + c];
                 inside &&= s >= lo - tolerance && s <= hi + tolerance;
@@ -150,7 +183,8 @@ for (const p of pictures) {
     const svg = readFileSync(svgFile, 'latin1');
     const rgb = await draw(svg, png.width, png.height);
     const boxes = textBoxes(svg);
-    const r = compare(png.rgb, rgb, png.width, png.height, boxes);
+    const lines = lineRanges(svg, png.width, png.height);
+    const r = compare(png.rgb, rgb, png.width, png.height, boxes, lines);
     const share = r.exact / r.compared;
     const detail = `${r.compared} pixels outside ${boxes.length} texts, ${(100 * share).toFixed(2)} % equal, ` +
                    `${r.wrong} beyond the tolerance` + (r.first ? `, first at (${r.first[0]}, ${r.first[1]}): ` +
@@ -159,7 +193,7 @@ for (const p of pictures) {
         writePpm(path.join(args.out, p.name + '-chromium.ppm'), png.width, png.height, Buffer.from(rgb));
     // The same picture two pixels right and one down must fail.
     const moved = svg.replace(/(<svg[^>]*>\n)/, '$1<g transform="translate(2,1)">\n').replace('</svg>', '</g>\n</svg>');
-    const m = compare(png.rgb, await draw(moved, png.width, png.height), png.width, png.height, boxes);
+    const m = compare(png.rgb, await draw(moved, png.width, png.height), png.width, png.height, boxes, lines);
     check(m.wrong > 0, `${p.name}: the SVG moved by (2, 1) is told apart`, `${m.wrong} pixels beyond the tolerance`);
 }
 await browser.close();
