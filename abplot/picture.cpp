@@ -217,11 +217,16 @@ bool make_figure(const PictureRequest& r, const std::vector<int>& overlay,
     std::vector<PictureGamut> list;
     auto builtin = [&](int space) {
         PictureGamut p;
-        p.gamut = gamut_of(spaces[space]);
         const char* name;
         int c[3];
         overlay_legend_entry(space, name, c);
-        p.name = name;
+        if (space == overlay_pointer) {
+            p.kind = PictureGamut::Kind::pointer;
+            p.name = "Pointer's gamut";
+        } else {
+            p.gamut = gamut_of(spaces[space]);
+            p.name = name;
+        }
         p.colour = {c[0], c[1], c[2]};
         list.push_back(p);
     };

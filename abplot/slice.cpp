@@ -85,6 +85,24 @@ static double grid_step(double half)
     return 1000.0;
 }
 
+// Pointer's gamut has no solid but its table: its section is the outer chroma of its
+// cylindrical map (volume/) in the lightness cell of L, hue by hue, already in a*b*.
+static std::vector<Point2d> pointer_loop(double L)
+{
+    static const CylinderMap m = pointer_map(VolumeOptions{});
+    const int i = std::min(m.lightness_cells - 1, (int)(L / 100.0 * m.lightness_cells));
+    std::vector<Point2d> loop;
+    for (int k = 0; k < m.hue_cells; k++) {
+        const int c = i * m.hue_cells + k;
+        if (m.first[c + 1] == m.first[c])
+            return {}; // a hue with no colour: L lies outside the table's solid
+        const double C = m.chroma[2 * (size_t)(m.first[c + 1] - 1) + 1];
+        const double h = m.cell_hue(k) * 3.14159265358979323846 / 180.0;
+        loop.push_back({C * std::cos(h), C * std::sin(h)});
+    }
+    return loop;
+}
+
 bool slice_figure(const PictureRequest& r, const std::vector<PictureGamut>& gamuts, Figure& f,
                   std::string& error)
 {
@@ -93,10 +111,16 @@ bool slice_figure(const PictureRequest& r, const std::vector<PictureGamut>& gamu
     std::vector<std::vector<std::vector<Point2d>>> curves(gamuts.size());
     double reach = 0.0;
     for (size_t i = 0; i < gamuts.size(); i++) {
-        const Section s = section_of(gamuts[i], Y);
-        for (const auto& l : s.loops)
-            if (l.size() >= 3)
-                curves[i].push_back(ab_loop(l, Y, s.Xn, s.Zn));
+        if (gamuts[i].kind == PictureGamut::Kind::pointer) {
+            std::vector<Point2d> loop = pointer_loop(r.lightness);
+            if (loop.size() >= 3)
+                curves[i].push_back(std::move(loop));
+        } else {
+            const Section s = section_of(gamuts[i], Y);
+            for (const auto& l : s.loops)
+                if (l.size() >= 3)
+                    curves[i].push_back(ab_loop(l, Y, s.Xn, s.Zn));
+        }
         for (const auto& l : curves[i])
             for (const Point2d& q : l)
                 if (std::isfinite(q.x) && std::isfinite(q.y))

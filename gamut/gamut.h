@@ -112,8 +112,12 @@ struct Volumes {
     double rgb, optimal, both;
     double rgb_se = 0, optimal_se = 0, both_se = 0; // standard errors (Monte Carlo only)
 };
-// By sections: the midpoint rule over `slices` equal steps of L*, each section's area
-// on the a*b* plane by the shoelace formula with its (X, Z) edges cut below 0.002.
+// By sections: Gauss-Legendre's four nodes on each of `slices` / 40 equal panels of L*,
+// the panels broken again at the lightness of each RGB solid's corners (where a section's
+// area turns a corner as a function of L*); each section's area on the a*b* plane by the
+// shoelace formula, an edge longer than 0.01 in (X, Z) (a curve in a*b*) cut into pieces,
+// each the chord and the parabola through its middle. As precise as the midpoint rule on
+// `slices` steps with edges cut below 0.002, in a fifth of the sections.
 Volumes lab_volumes(const OptimalSolid& s, const double m[9], int slices);
 // Seeded Monte Carlo: n points uniform in a box of L*a*b* around both solids.
 Volumes lab_volumes_mc(const OptimalSolid& s, const double m[9], long n, unsigned long seed);

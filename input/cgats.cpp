@@ -278,7 +278,8 @@ struct Patch {
 // from 0 to the device maximum), each surface point the mean of the patches at it; false
 // when a surface point has no patch. Each face's grid squares are split into two
 // triangles, counter-clockwise seen from outside the cube, vertices shared between faces.
-bool cube_surface(const std::vector<Patch>& p, const std::vector<double>& levels, Mesh& mesh)
+bool cube_surface(const std::vector<Patch>& p, const std::vector<double>& levels, Mesh& mesh,
+                  bool other_diagonal = false)
 {
     const int n = (int)levels.size();
     auto level = [&](double v) {
@@ -329,7 +330,11 @@ bool cube_surface(const std::vector<Patch>& p, const std::vector<double>& levels
                               p01 = corner(0, 1);
                     const int outward[6] = {p00, p10, p11, p00, p11, p01};
                     const int inward[6] = {p00, p11, p10, p00, p01, p11};
-                    const int* t = side == 0 ? inward : outward;
+                    // Split along p10 - p01 instead, as display volume measurements are.
+                    const int outward_other[6] = {p00, p10, p01, p10, p11, p01};
+                    const int inward_other[6] = {p00, p01, p10, p10, p01, p11};
+                    const int* t = other_diagonal ? (side == 0 ? inward_other : outward_other)
+                                                  : (side == 0 ? inward : outward);
                     mesh.triangles.insert(mesh.triangles.end(), t, t + 6);
                 }
         }
@@ -636,7 +641,7 @@ static bool read_cgats(const void* data, std::size_t size, const std::string& na
     g.outline = convex_hull(xy);
     std::vector<double> levels;
     if (f.channels == 3 && grid_levels(patches, scale, levels))
-        out.has_solid = cube_surface(patches, levels, g.solid);
+        out.has_solid = cube_surface(patches, levels, g.solid, surface_layout);
     m = std::move(out);
     return true;
 }

@@ -59,7 +59,9 @@ bool read_measurements_memory(const void* data, std::size_t size, const std::str
 // The same, held to the layout of a display's volume measurement: exactly the 602 patches
 // of the RGB cube's surface at 11 levels an edge (each once), RGB_R/G/B and XYZ_X/Y/Z, the
 // levels rising and alike in R, G and B, and Y rising along each edge from black. False
-// with the line of the first patch that breaks it.
+// with the line of the first patch that breaks it. Each grid square of the solid is split
+// along the diagonal joining its corners where one channel is up and the other down, as
+// display volume measurements triangulate it.
 bool read_surface_measurements(const std::string& path, Measurements& m, std::string& error);
 bool read_surface_measurements_memory(const void* data, std::size_t size, const std::string& name,
                                       Measurements& m, std::string& error);

@@ -5,6 +5,7 @@
 
 #include "gamut/gamut.h"
 #include "render/render.h"
+#include "scene/scene.h"
 
 static const char* const render_usage_format =
     "usage: gamutxy-render [--model 1..5] [--diagram xy|triangle|uv] [--wireframe|--surface]\n"
@@ -37,8 +38,8 @@ static const char* const render_usage_format =
     "                  white whatever the illuminant and observer.\n"
     "  --overlay LIST  outlines the chromaticity triangles of the spaces in LIST (commas\n"
     "                  between: 1..5, srgb, p3-d65, adobe-rgb, rec2020, model5, ntsc,\n"
-    "                  dci-p3, prophoto, acescg), each in its colour, named at the top\n"
-    "                  right\n"
+    "                  dci-p3, prophoto, acescg; pointer: Pointer's gamut of real surface\n"
+    "                  colours, dashed), each in its colour, named at the top right\n"
     "%s"
     "                  The user's gamuts are outlined over every view in colours of\n"
     "                  their own and named at the top right.\n"
@@ -111,10 +112,14 @@ static bool parse_overlay(const std::string& value, std::vector<int>& list, std:
     for (;;) {
         const size_t comma = value.find(',', start);
         const std::string name = value.substr(start, comma - start);
-        const int space = find_space(name);
+        std::string lower = name;
+        for (char& ch : lower)
+            ch = (char)std::tolower((unsigned char)ch);
+        const int space = lower == "pointer" ? overlay_pointer : find_space(name);
         if (space < 0) {
             error = "--overlay takes spaces 1..5, srgb, p3-d65, adobe-rgb, rec2020, model5, "
-                    "ntsc, dci-p3, prophoto, acescg with commas between, not '" + name + "'";
+                    "ntsc, dci-p3, prophoto, acescg or pointer with commas between, not '" +
+                    name + "'";
             return false;
         }
         if (std::find(list.begin(), list.end(), space) == list.end())

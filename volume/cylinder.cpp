@@ -102,19 +102,22 @@ CylinderMap intervals_of(const VolumeOptions& o, std::vector<Crossing>& xs)
     m.hue_cells = o.hue_cells;
     m.hue_start = o.hue_start;
     const int cells = o.lightness_cells * o.hue_cells;
-    std::vector<int> count(cells + 1, 0);
+    // Scratch kept from call to call (a map is made many times over in a table): the
+    // crossings sorted by cell, and each cell's start among them.
+    static thread_local std::vector<int> count, at;
+    static thread_local std::vector<Crossing> sorted;
+    static thread_local std::vector<double> cell;
+    count.assign(cells + 1, 0);
     for (const Crossing& c : xs)
         count[c.cell + 1]++;
     for (int c = 0; c < cells; c++)
         count[c + 1] += count[c];
-    std::vector<Crossing> sorted(xs.size());
-    {
-        std::vector<int> at(count.begin(), count.end() - 1);
-        for (const Crossing& c : xs)
-            sorted[at[c.cell]++] = c;
-    }
+    sorted.resize(xs.size());
+    at.assign(count.begin(), count.end() - 1);
+    for (const Crossing& c : xs)
+        sorted[at[c.cell]++] = c;
     m.first.assign(cells + 1, 0);
-    std::vector<double> cell;
+    m.chroma.reserve(2 * (size_t)cells + xs.size());
     for (int c = 0; c < cells; c++) {
         m.first[c] = (int)(m.chroma.size() / 2);
         Crossing* b = sorted.data() + count[c];
@@ -157,7 +160,8 @@ double CylinderMap::cell_hue(int k) const
 
 CylinderMap cylinder_map(const Mesh& lab, const VolumeOptions& o)
 {
-    std::vector<Crossing> xs;
+    static thread_local std::vector<Crossing> xs;
+    xs.clear();
     Rays R = rays_of(o, xs);
     const double dL = 100.0 / o.lightness_cells;
     const double* v = lab.xyz.data();
@@ -206,7 +210,8 @@ CylinderMap cylinder_map(const Mesh& lab, const VolumeOptions& o)
 CylinderMap loops_map(const std::vector<std::vector<std::vector<Point2d>>>& rows,
                       const VolumeOptions& o)
 {
-    std::vector<Crossing> xs;
+    static thread_local std::vector<Crossing> xs;
+    xs.clear();
     Rays R = rays_of(o, xs);
     for (int i = 0; i < (int)rows.size() && i < o.lightness_cells; i++) {
         R.row = i;
@@ -226,6 +231,41 @@ double map_volume(const CylinderMap& a)
     return sum * (dL * dh / 2.0);
 }
 
+// The overlaps of two cells' intervals, rising in both: each pair that overlaps, once.
+template <class Each>
+static void overlaps(const CylinderMap& a, const CylinderMap& b, int c, Each each)
+{
+    int i = a.first[c], j = b.first[c];
+    while (i < a.first[c + 1] && j < b.first[c + 1]) {
+        const double lo = std::max(a.chroma[2 * i], b.chroma[2 * j]);
+        const double hi = std::min(a.chroma[2 * i + 1], b.chroma[2 * j + 1]);
+        if (hi > lo)
+            each(lo, hi);
+        if (a.chroma[2 * i + 1] < b.chroma[2 * j + 1])
+            i++;
+        else
+            j++;
+    }
+}
+
+static bool same_grid(const CylinderMap& a, const CylinderMap& b)
+{
+    return b.lightness_cells == a.lightness_cells && b.hue_cells == a.hue_cells &&
+           b.hue_start == a.hue_start && !a.first.empty() && !b.first.empty();
+}
+
+double intersection_volume(const CylinderMap& a, const CylinderMap& b)
+{
+    if (!same_grid(a, b))
+        return 0.0;
+    const double dL = 100.0 / a.lightness_cells, dh = 2.0 * pi / a.hue_cells;
+    double sum = 0.0;
+    const int cells = a.lightness_cells * a.hue_cells;
+    for (int c = 0; c < cells; c++)
+        overlaps(a, b, c, [&](double lo, double hi) { sum += hi * hi - lo * lo; });
+    return sum * (dL * dh / 2.0);
+}
+
 CylinderMap intersection_map(const CylinderMap& a, const CylinderMap& b)
 {
     CylinderMap m;
@@ -234,32 +274,18 @@ CylinderMap intersection_map(const CylinderMap& a, const CylinderMap& b)
     m.hue_start = a.hue_start;
     const int cells = a.lightness_cells * a.hue_cells;
     m.first.assign(cells + 1, 0);
-    if (b.lightness_cells != a.lightness_cells || b.hue_cells != a.hue_cells ||
-        b.hue_start != a.hue_start || a.first.empty() || b.first.empty())
+    if (!same_grid(a, b))
         return m; // not on one grid: nothing in common
+    m.chroma.reserve(a.chroma.size() + b.chroma.size());
     for (int c = 0; c < cells; c++) {
         m.first[c] = (int)(m.chroma.size() / 2);
-        int i = a.first[c], j = b.first[c];
-        while (i < a.first[c + 1] && j < b.first[c + 1]) {
-            const double lo = std::max(a.chroma[2 * i], b.chroma[2 * j]);
-            const double hi = std::min(a.chroma[2 * i + 1], b.chroma[2 * j + 1]);
-            if (hi > lo) {
-                m.chroma.push_back(lo);
-                m.chroma.push_back(hi);
-            }
-            if (a.chroma[2 * i + 1] < b.chroma[2 * j + 1])
-                i++;
-            else
-                j++;
-        }
+        overlaps(a, b, c, [&](double lo, double hi) {
+            m.chroma.push_back(lo);
+            m.chroma.push_back(hi);
+        });
     }
     m.first[cells] = (int)(m.chroma.size() / 2);
     return m;
-}
-
-double intersection_volume(const CylinderMap& a, const CylinderMap& b)
-{
-    return map_volume(intersection_map(a, b));
 }
 
 GamutRings gamut_rings(const CylinderMap& a, int ring_count)

@@ -18,22 +18,28 @@ VolumeFigures volume_figures(const OptimalSolid& optimal_d50, const std::vector<
     VolumeFigures f;
     f.options = o;
     f.gamuts = all_gamuts(extra);
-    CylinderMap ref[reference_count];
-    ref[ref_srgb] = gamut_map(gamut_of(spaces[find_space("srgb")]), o);
-    ref[ref_dci_p3] = gamut_map(gamut_of(spaces[find_space("dci-p3")]), o);
-    ref[ref_rec2020] = gamut_map(gamut_of(spaces[find_space("rec2020")]), o);
-    ref[ref_optimal_d50] = optimal_map(optimal_d50, o);
-    ref[ref_pointer] = pointer_map(o);
+    // The rows' maps first: the three display references are built-in rows already.
+    std::vector<CylinderMap> maps(f.gamuts.size());
+    std::vector<int> levels(f.gamuts.size());
+    for (size_t i = 0; i < f.gamuts.size(); i++)
+        maps[i] = gamut_map(f.gamuts[i], o, &levels[i]);
+    const CylinderMap* ref[reference_count] = {
+        &maps[find_space("srgb")], &maps[find_space("dci-p3")], &maps[find_space("rec2020")],
+        nullptr, nullptr};
+    const CylinderMap optimal = optimal_map(optimal_d50, o), pointer_solid = pointer_map(o);
+    ref[ref_optimal_d50] = &optimal;
+    ref[ref_pointer] = &pointer_solid;
     for (int r = 0; r < reference_count; r++)
-        f.reference_volume[r] = map_volume(ref[r]);
+        f.reference_volume[r] = map_volume(*ref[r]);
     const Gamut pointer = pointer_gamut();
-    for (const Gamut& g : f.gamuts) {
+    for (size_t i = 0; i < f.gamuts.size(); i++) {
+        const Gamut& g = f.gamuts[i];
         GamutVolume v;
-        const CylinderMap m = gamut_map(g, o, &v.levels);
+        v.levels = levels[i];
         v.has_solid = g.matrix || !g.solid.triangles.empty();
-        v.volume = map_volume(m);
+        v.volume = map_volume(maps[i]);
         for (int r = 0; r < reference_count && v.has_solid; r++) {
-            const double both = intersection_volume(m, ref[r]);
+            const double both = intersection_volume(maps[i], *ref[r]);
             v.covers[r] = share(both, f.reference_volume[r]);
             v.covered[r] = share(both, v.volume);
         }
