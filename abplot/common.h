@@ -20,6 +20,9 @@ struct PictureGamut {
 // (the loci tables are replaced; the selection is left as it was).
 const OptimalSolid& optimal_d50();
 
+// A name cut to at most `chars` characters, its end replaced by ".." when cut.
+std::string fit(const std::string& name, int chars);
+
 // The figure's number formats: "830 430", "44.1 %".
 std::string grouped(double v);
 std::string percent(double share);

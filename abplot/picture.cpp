@@ -148,6 +148,13 @@ const OptimalSolid& optimal_d50()
     return *s;
 }
 
+std::string fit(const std::string& name, int chars)
+{
+    if ((int)name.size() <= chars)
+        return name;
+    return chars <= 2 ? name.substr(0, chars < 0 ? 0 : chars) : name.substr(0, chars - 2) + "..";
+}
+
 std::string grouped(double v)
 {
     char digits[32];

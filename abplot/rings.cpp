@@ -162,8 +162,9 @@ bool rings_figure(const PictureRequest& r, const PictureGamut& gamut,
     // The words: what is drawn, and the figures.
     const double x = r.width - panel + 6.0;
     double y = 24.0;
+    const int chars = (int)((r.width - x) / glyph_width);
     auto line = [&](const std::string& t, svg::Colour c) {
-        f.text(x, y, t, c);
+        f.text(x, y, fit(t, chars), c);
         y += 17.0;
     };
     const double va = map_volume(a);

@@ -171,7 +171,8 @@ bool slice_figure(const PictureRequest& r, const std::vector<PictureGamut>& gamu
             f.line(p, gamuts[i].colour, true);
         }
         f.line({{lx, ly - 4}, {lx + 18, ly - 4}}, gamuts[i].colour);
-        f.text(lx + 24, ly, gamuts[i].name, gamuts[i].colour);
+        const int room = (int)((r.width - (lx + 24)) / glyph_width);
+        f.text(lx + 24, ly, fit(gamuts[i].name, room), gamuts[i].colour);
         const std::string area =
             curves[i].empty() ? "none at this L*" : "area " + grouped(ab_area(curves[i]));
         f.text(lx + 24, ly + 15, area, label);
