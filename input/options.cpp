@@ -86,8 +86,15 @@ bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error)
     for (const std::string& path : o.measurements) {
         Measurements m;
         const std::string* bytes = given(o, path);
-        if (bytes != nullptr ? !read_measurements_memory(bytes->data(), bytes->size(), path, m, error)
-                             : !read_measurements(path, m, error))
+        const bool read =
+            bytes != nullptr
+                ? (o.surface_layout ? read_surface_measurements_memory(bytes->data(), bytes->size(),
+                                                                       path, m, error)
+                                    : read_measurements_memory(bytes->data(), bytes->size(), path,
+                                                               m, error))
+                : (o.surface_layout ? read_surface_measurements(path, m, error)
+                                    : read_measurements(path, m, error));
+        if (!read)
             return false;
         out.patches.insert(out.patches.end(), m.patches.begin(), m.patches.end());
         out.gamuts.push_back(m.gamut); // its outline at least; its solid when it has one
