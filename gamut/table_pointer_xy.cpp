@@ -8,7 +8,7 @@
 
 // clang-format off
 // The boundary's 32 points in order around it (x, y).
-static const Point2d pointer_xy[] = {
+const Point2d pointer_xy[pointer_xy_count] = {
     {0.659, 0.316},
     {0.634, 0.351},
     {0.594, 0.391},
@@ -43,7 +43,6 @@ static const Point2d pointer_xy[] = {
     {0.508, 0.226},
 };
 // clang-format on
-static_assert(sizeof pointer_xy / sizeof pointer_xy[0] == 32, "32 points");
 
 const Point2d pointer_white = {0.310056734303928, 0.316145704789204};
 
@@ -54,7 +53,7 @@ Gamut pointer_gamut()
     g.name = "Pointer";
     g.white_name = "SC";
     g.white = pointer_white;
-    g.outline.assign(pointer_xy, pointer_xy + 32);
+    g.outline.assign(pointer_xy, pointer_xy + pointer_xy_count);
     if (polygon_area(g.outline) < 0) // counter-clockwise, as every outline
         std::reverse(g.outline.begin(), g.outline.end());
     return g;

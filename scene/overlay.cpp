@@ -60,10 +60,10 @@ void draw_legend(const char* const* names, const int (*colours)[3], int count)
 // so that it reads apart from the triangles it is compared with.
 static void pointer_outline()
 {
-    static const Gamut pointer = pointer_gamut();
-    const std::vector<Point2d>& p = pointer.outline;
-    for (size_t i = 0; i < p.size(); i++) {
-        const Point2d a = p[i], b = p[(i + 1) % p.size()];
+    // The table's points as they stand (a static copy would allocate; the viewer never does).
+    const Point2d* const p = pointer_xy;
+    for (int i = 0; i < pointer_xy_count; i++) {
+        const Point2d a = p[i], b = p[(i + 1) % pointer_xy_count];
         int x1, y1, x2, y2;
         proj(a.x, a.y, 1.0, x1, y1);
         proj(b.x, b.y, 1.0, x2, y2);
