@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "abplot/abplot.h"
 #include "app/shell.h"
 #include "colorimetry/colorimetry.h"
 #include "gamut/gamut.h"
@@ -260,6 +261,17 @@ EMSCRIPTEN_KEEPALIVE const char* web_user_gamuts()
     return text.c_str();
 }
 
+// The built-in spaces, by index, as "key<TAB>name"; null past the last. For the page's
+// choice of gamut in the pictures of colour volume.
+EMSCRIPTEN_KEEPALIVE const char* web_space(int i)
+{
+    static std::string text;
+    if (i < 0 || i >= space_count)
+        return nullptr;
+    text = std::string(spaces[i].key) + "\t" + spaces[i].name;
+    return text.c_str();
+}
+
 // The illuminants the page offers, by index: D65, D50, ..., F12; null past the last.
 EMSCRIPTEN_KEEPALIVE const char* web_illuminant_name(int i)
 {
@@ -311,13 +323,67 @@ EMSCRIPTEN_KEEPALIVE void web_table_add(int kind, const char* name, const char* 
         table_files[name] = std::string(bytes, (std::size_t)size);
 }
 
+// A picture of colour volume, as gamutxy-render draws it for the same options: `options`
+// holds --slice L, --rings GAMUT[,REFERENCE] and --intersection, one argument a line;
+// the user's gamuts are the table's. Drawn in this instance's softgl, whose picture
+// (web_picture, 800 x 600) the caller then takes, and its SVG text kept for web_figure_svg.
+// Returns 1, or 0 with the programs' message in web_input_error. The optimal solid under
+// D50 replaces this instance's loci: the next table computes its own again.
+static std::string figure_svg_text;
+static std::string tables_of; // the selection whose loci web_table last computed
+EMSCRIPTEN_KEEPALIVE int web_figure(const char* options)
+{
+    std::vector<std::string> words{"gamutxy-render"};
+    for (const char* p = options; *p != '\0';) {
+        const char* end = std::strchr(p, '\n');
+        words.emplace_back(p, end != nullptr ? end - p : std::strlen(p));
+        p = end != nullptr ? end + 1 : p + std::strlen(p);
+    }
+    std::vector<const char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(w.c_str());
+    PictureRequest r;
+    for (int i = 1; i < (int)argv.size(); i++) {
+        bool taken = false;
+        if (!take_picture_option((int)argv.size(), argv.data(), i, r, taken, input_error))
+            return 0;
+        if (!taken) {
+            input_error = std::string("unknown option ") + argv[i];
+            return 0;
+        }
+    }
+    if (!check_picture_request(r, input_error))
+        return 0;
+    prepare();
+    tables_of.clear();
+    table_inputs.given = &table_files;
+    UserInputs u;
+    if (!load_inputs(table_inputs, u, input_error))
+        return 0;
+    Figure f;
+    if (!make_figure(r, {}, u.gamuts, f, input_error))
+        return 0;
+    figure_svg_text = figure_svg(f).str();
+    softgl::reset();
+    softgl::set_logging(false);
+    init();
+    resize(softgl::width, softgl::height);
+    draw_figure(f);
+    return 1;
+}
+
+// The SVG text of the last picture web_figure drew.
+EMSCRIPTEN_KEEPALIVE const char* web_figure_svg()
+{
+    return figure_svg_text.c_str();
+}
+
 // The coverage table of the illuminant and observer with the user's gamuts, the text
 // `gamutxy-report --illuminant I --observer O --space ... --profile ... --measurements ...`
 // prints: a string the caller frees with free(), or null when the selection or the data
 // does not read (they were read in the page first, so that is not expected).
 EMSCRIPTEN_KEEPALIVE char* web_table(const char* illuminant, int observer, int percent, int emission)
 {
-    static std::string tables_of; // the selection whose loci are computed
     const std::string selection = std::string(illuminant) + "/" + std::to_string(observer);
     if (selection != tables_of) {
         if (!set_selection(illuminant, observer))

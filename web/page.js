@@ -19,6 +19,9 @@
 //                 table's computation }
 //   inputs        for each change of the user's data: { what, ok, error (the programs'
 //                 one line, or null), ms: its reading and the picture, tableMs }
+//   figures       for each picture of colour volume asked for: { options, error, ms }
+//   figure        the options of the picture of colour volume on the canvas, or null
+//   svg           its SVG text
 //
 // The user's own gamuts: primaries typed, files chosen or dropped (read here, never
 // uploaded) are handed to the module as gamutxy-render's --space, --profile,
@@ -50,8 +53,17 @@
     const clear = document.getElementById('clear');
     const inputStatus = document.getElementById('input-status');
     const inputList = document.getElementById('inputs');
+    const ringsGamut = document.getElementById('rings-gamut');
+    const ringsReference = document.getElementById('rings-reference');
+    const intersection = document.getElementById('intersection');
+    const showRings = document.getElementById('show-rings');
+    const sliceLightness = document.getElementById('slice-lightness');
+    const showSlice = document.getElementById('show-slice');
+    const svgLink = document.getElementById('svg-link');
+    const figureStatus = document.getElementById('figure-status');
     const controls = [...buttons, illuminant, observer, spaceField, addSpace, files, kind, percent,
-                      emission, solid, clear];
+                      emission, solid, clear, ringsGamut, ringsReference, intersection, showRings,
+                      sliceLightness, showSlice];
     const keys = new Set(buttons.flatMap(b => [b.dataset.key, b.dataset.key.toUpperCase()]));
 
     const state = (window.gamutxy = {
@@ -63,6 +75,9 @@
         selections: [],
         tables: [],
         inputs: [],
+        figures: [],
+        figure: null,
+        svg: null,
     });
 
     let module = null;
@@ -100,6 +115,11 @@
 
     function press(key, fromButton = false) {
         if (!state.ready || key.length !== 1) return;
+        if (state.figure !== null && (key === 'r' || key === 'R')) { // back to the diagram
+            state.figure = null;
+            present(module._web_picture());
+            return;
+        }
         const time = performance.now();
         const due = fromButton && key === 'u' && !module._web_extended()
             ? module._web_extend_for_uv()
@@ -140,6 +160,7 @@
         }
         const drawMs = performance.now() - start;
         present(module._web_picture());
+        state.figure = null;
         showSelection();
         paintsDue++;
         requestAnimationFrame(() => {
@@ -183,15 +204,83 @@
         if (tableWorker === null) {
             tableWorker = new Worker('table.js');
             tableWorker.onmessage = event => {
-                if (event.data.request === tableRequest) tableShown(event.data.text); // else a later one comes
+                if (event.data.type === 'figure') figureShown(event.data);
+                else if (event.data.request === tableRequest) tableShown(event.data.text); // else a later one comes
             };
             tableWorker.onerror = event => {
                 event.preventDefault();
                 tableShown(`The coverage table could not be made: ${event.message}`);
             };
         }
-        tableWorker.postMessage({ request: tableRequest, ...selected, ...userData });
+        tableWorker.postMessage({ type: 'table', request: tableRequest, ...selected, ...userData });
     }
+    // ---- Pictures of colour volume, drawn by the worker ------------------------------
+
+    let figureRequest = 0, figureStart = 0, svgAddress = null;
+    function askFigure(options) {
+        if (tableWorker === null) showCoverage(); // starts the worker
+        figureRequest++;
+        figureStart = performance.now();
+        figureStatus.className = '';
+        figureStatus.textContent = 'Drawing the picture...';
+        tableWorker.postMessage({ type: 'figure', request: figureRequest, options, ...selected,
+                                  ...userData });
+        state.busy = true;
+        pendingFigure = options;
+    }
+    let pendingFigure = null;
+    function figureShown({ request, error, rgb, svg }) {
+        if (request !== figureRequest) return;
+        const ms = performance.now() - figureStart;
+        const options = pendingFigure;
+        pendingFigure = null;
+        state.figures.push({ options, error: error ?? null, ms });
+        if (error !== undefined) {
+            figureStatus.className = 'error';
+            figureStatus.textContent = error;
+        } else {
+            const rgba = picture.data;
+            for (let i = 0, j = 0; j < rgb.length; i += 4, j += 3) {
+                rgba[i] = rgb[j];
+                rgba[i + 1] = rgb[j + 1];
+                rgba[i + 2] = rgb[j + 2];
+            }
+            context.putImageData(picture, 0, 0);
+            state.figure = options;
+            state.svg = svg;
+            if (svgAddress !== null) URL.revokeObjectURL(svgAddress);
+            svgAddress = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+            svgLink.href = svgAddress;
+            svgLink.hidden = false;
+            figureStatus.textContent = `gamutxy-render ${options.join(' ')}: drawn in ${ms.toFixed(0)} ms.`;
+        }
+        requestAnimationFrame(() => (state.busy = turnDue || paintsDue > 0));
+    }
+    showRings.addEventListener('click', () => {
+        const reference = ringsReference.value;
+        askFigure(['--rings', ringsGamut.value + (reference ? ',' + reference : ''),
+                   ...(intersection.checked && reference ? ['--intersection'] : [])]);
+    });
+    showSlice.addEventListener('click', () => askFigure(['--slice', sliceLightness.value]));
+
+    // The gamuts the pictures can name: the built-in spaces, the optimal solid, Pointer's
+    // gamut and the user's gamuts with a solid.
+    function listFigureGamuts(userGamuts = []) {
+        const choices = [];
+        for (let i = 0, entry; (entry = module._web_space(i)); i++)
+            choices.push(module.UTF8ToString(entry).split('\t'));
+        choices.push(['optimal', 'the optimal colour solid under D50'], ['pointer', 'Pointer\'s gamut']);
+        for (const [key, hasSolid, name] of userGamuts)
+            if (hasSolid === '1') choices.push([key, name]);
+        for (const [select, first] of [[ringsGamut, 0], [ringsReference, 1]]) {
+            const kept = select.value;
+            select.length = first;
+            for (const [key, name] of choices)
+                select.add(new Option(`${key} (${name})`, key, false, key === kept));
+        }
+        if (ringsGamut.value === '') ringsGamut.value = 'srgb';
+    }
+
     // The ms of the next table shown.
     const nextTable = () => new Promise(resolve => tableWaiters.push(resolve));
 
@@ -248,6 +337,7 @@
         for (const [key, hasSolid, name] of gamuts)
             if (hasSolid === '1') solid.add(new Option(`${key} (${name})`, key, false, key === chosen));
         inputList.textContent = gamuts.map(([key, , name]) => `${key}: ${name}`).join('\n');
+        listFigureGamuts(gamuts);
     }
 
     // One change, once no frame or other change is under way: `apply` calls the module and
@@ -374,6 +464,7 @@
         picture = context.createImageData(width, height);
         for (let i = 0, name; (name = module._web_illuminant_name(i)); i++)
             illuminant.add(new Option(module.UTF8ToString(name)));
+        listFigureGamuts();
         picture.data.fill(255);
         module._web_key_summary();
         status.textContent = '';

@@ -1,17 +1,22 @@
-// The page's coverage table, made in a worker by a second instance of the viewer's module
-// (gamutxy.js), so that the page's own instance goes on taking keys while it is computed.
+// The page's coverage table and pictures of colour volume, made in a worker by a second
+// instance of the viewer's module (gamutxy.js), so that the page's own instance goes on
+// taking keys while they are computed.
 //
-// Each message: { request, illuminant, observer, inputs: [{ kind, name, bytes }], percent,
-// emission } (kind 0: primaries, the value as name; 1 profile; 2 measurements; 3 spectra).
-// The answer: { request, text }, the text gamutxy-report prints for the same options, or
-// null when it could not be made. Requests are answered in order; the page shows the latest.
+// Each message: { type, request, illuminant, observer, inputs: [{ kind, name, bytes }],
+// percent, emission } (kind 0: primaries, the value as name; 1 profile; 2 measurements;
+// 3 spectra), and for type 'figure' the picture's options, one argument a line.
+// The answer to 'table': { type, request, text }, the text gamutxy-report prints for the
+// same options, or null when it could not be made. To 'figure': { type, request, error,
+// rgb, svg }, the 800 x 600 picture (R, G, B a pixel, rows top first) and SVG text that
+// gamutxy-render writes for the same options, or the programs' message. Requests are
+// answered in order; one that a later request of its type has replaced is skipped.
 'use strict';
 
 importScripts('gamutxy.js');
 
 const ready = createGamutxy({ print: () => {}, printErr: () => {} });
 
-function table(module, message) {
+function useInputs(module, message) {
     module._web_table_clear();
     for (const { kind, name, bytes } of message.inputs) {
         const data = bytes ?? new Uint8Array(0);
@@ -21,22 +26,39 @@ function table(module, message) {
                      [kind, name, address, data.length]);
         module._free(address);
     }
+}
+
+function table(module, message) {
+    useInputs(module, message);
     const address = module.ccall('web_table', 'number', ['string', 'number', 'number', 'number'],
                                  [message.illuminant, message.observer, message.percent,
                                   message.emission]);
-    if (!address) return null;
+    if (!address) return { text: null };
     const text = module.UTF8ToString(address);
     module._free(address);
-    return text;
+    return { text };
 }
 
-// A request that a later one has replaced by the time its turn comes is not computed.
-let queue = Promise.resolve(), latest = 0;
+function figure(module, message) {
+    useInputs(module, message);
+    if (!module.ccall('web_figure', 'number', ['string'], [message.options.join('\n')]))
+        return { error: module.UTF8ToString(module._web_input_error()) };
+    const size = module._web_width() * module._web_height() * 3;
+    const address = module._web_picture();
+    const rgb = module.HEAPU8.slice(address, address + size);
+    return { rgb, svg: module.UTF8ToString(module._web_figure_svg()) };
+}
+
+let queue = Promise.resolve();
+const latest = {};
 onmessage = event => {
-    latest = event.data.request;
+    const message = event.data;
+    latest[message.type] = message.request;
     queue = queue.then(async () => {
         const module = await ready;
-        if (event.data.request === latest)
-            postMessage({ request: event.data.request, text: table(module, event.data) });
+        if (message.request !== latest[message.type]) return;
+        const answer = message.type === 'figure' ? figure(module, message) : table(module, message);
+        postMessage({ type: message.type, request: message.request, ...answer },
+                    answer.rgb ? [answer.rgb.buffer] : []);
     });
 };

@@ -23,7 +23,7 @@
 // with "N passed, N failed"; the exit status is 1 if any check failed.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdirSync, readdirSync, rmSync } from 'node:fs';
+import { cpSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -369,6 +369,40 @@ try {
         await slow.waitForFunction(() => gamutxy.tables.length > 0, null, { timeout: 60000 });
         const table = await slow.evaluate(() => document.getElementById('coverage').textContent);
         check(table === report([]), 'then the worker\'s table is gamutxy-report\'s');
+    }
+
+    // ---- pictures of colour volume, drawn by the worker ----
+    // The rings and the section as gamutxy-render draws them, and its SVG; key R goes back.
+    if (args.corrupt === undefined) {
+        const { page: volume, errors: volumeErrors } = await openPage(args.site);
+        await volume.waitForFunction(() => gamutxy.ready);
+        async function figure(control, options, what) {
+            const count = await volume.evaluate(() => gamutxy.figures.length);
+            await volume.click(control);
+            await volume.waitForFunction(n => gamutxy.figures.length > n && !gamutxy.busy, count,
+                                         { timeout: 60000 });
+            const shown = await volume.evaluate(() => gamutxy.figures[gamutxy.figures.length - 1]);
+            check(shown.error === null, `${what}: drawn`, JSON.stringify(shown));
+            const file = path.join(args.out, `figure-${++extra}`);
+            execFileSync(args.render, [...options, '-o', file + '.png']);
+            execFileSync(args.render, [...options, '-o', file + '.svg']);
+            const png = readPng(file + '.png');
+            await compare(volume, null, what, { name: `gamutxy-render ${options.join(' ')}`, rgb: png.rgb,
+                                                hash: sha256(png.rgb) });
+            const svg = await volume.evaluate(() => gamutxy.svg);
+            check(svg === readFileSync(file + '.svg', 'utf8'), `${what}: the SVG is gamutxy-render's`);
+            console.log(`timing: ${options.join(' ')}: ${shown.ms.toFixed(1)} ms`);
+        }
+        await volume.selectOption('#rings-gamut', 'srgb');
+        await volume.selectOption('#rings-reference', 'rec2020');
+        await figure('#show-rings', ['--rings', 'srgb,rec2020'], 'the rings of sRGB against Rec. 2020');
+        await volume.check('#intersection');
+        await figure('#show-rings', ['--rings', 'srgb,rec2020', '--intersection'], 'with their intersection');
+        await volume.fill('#slice-lightness', '50');
+        await figure('#show-slice', ['--slice', '50'], 'the section at L* 50');
+        await volume.keyboard.press('r');
+        await compare(volume, { model: 5, plane: 0, surface: 0 }, 'key R: back to the diagram');
+        check(volumeErrors.length === 0, 'no script error with the pictures', volumeErrors.join('; '));
     }
 
     // ---- the user's own gamuts ----
