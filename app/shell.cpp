@@ -53,6 +53,8 @@ void print_key_summary()
         std::fputs("[U]: u'v'\n", stderr);
     if (extra_solid_name != nullptr)
         std::fprintf(stderr, "%s\n", extra_solid_name);
+    if (picture != nullptr)
+        std::fprintf(stderr, "%s\n", picture_summary);
     std::fputs("[ESC]: close the window\n", stderr);
 }
 
@@ -105,6 +107,11 @@ void keyboard(unsigned char key, int, int)
         if (extra_solid != nullptr)
             request(model, 6);
         break;
+    case 'R':
+    case 'r':
+        if (picture != nullptr)
+            request(picture_shown, 1 - picture_shown);
+        break;
     default:
         break;
     }
@@ -124,12 +131,27 @@ static void compose_ahead_idle()
 }
 
 void (*after_frame)() = nullptr;
+void (*picture)() = nullptr;
+const char* picture_summary = nullptr;
+int picture_shown = 0;
+
+// The picture in place of the diagram: one frame, as display ends its own.
+static void show_picture()
+{
+    picture();
+    glutIdleFunc(nullptr);
+    go = 0;
+}
 
 void show_frame()
 {
     const bool drawn = go == 1;
-    display();
-    if (drawn && after_frame != nullptr)
+    const bool of_picture = drawn && picture_shown == 1 && picture != nullptr;
+    if (of_picture)
+        show_picture();
+    else
+        display();
+    if (drawn && !of_picture && after_frame != nullptr) // the outlines go on the diagram
         after_frame();
     if (go == 0)
         glutIdleFunc(compose_ahead_idle);

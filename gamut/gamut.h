@@ -218,8 +218,8 @@ Mesh cube_surface(const double m[9], int n);
 constexpr int pointer_lightness_count = 16, pointer_hue_count = 36;
 extern const double pointer_chroma[pointer_lightness_count][pointer_hue_count]; // [L][h]
 extern const Point2d pointer_white; // SC: x 0.310056734303928, y 0.316145704789204
-constexpr int pointer_outline_count = 32;
-extern const Point2d pointer_xy[pointer_outline_count]; // the xy outline, in the table's order
+constexpr int pointer_xy_count = 32;
+extern const Point2d pointer_xy[pointer_xy_count]; // the outline's points in the table's order
 Gamut pointer_gamut();
 
 // Every figure of the coverage table, for the optimal solid s: one row a gamut, the

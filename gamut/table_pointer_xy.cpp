@@ -8,7 +8,7 @@
 
 // clang-format off
 // The boundary's 32 points in order around it (x, y).
-const Point2d pointer_xy[pointer_outline_count] = {
+const Point2d pointer_xy[pointer_xy_count] = {
     {0.659, 0.316},
     {0.634, 0.351},
     {0.594, 0.391},
@@ -53,7 +53,7 @@ Gamut pointer_gamut()
     g.name = "Pointer";
     g.white_name = "SC";
     g.white = pointer_white;
-    g.outline.assign(pointer_xy, pointer_xy + pointer_outline_count);
+    g.outline.assign(pointer_xy, pointer_xy + pointer_xy_count);
     if (polygon_area(g.outline) < 0) // counter-clockwise, as every outline
         std::reverse(g.outline.begin(), g.outline.end());
     return g;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ struct InputOptions {
     std::string solid;                     // --solid NAME: a user gamut's key
     bool surface_layout = false;           // measurement files must be the 602-patch surface
                                            // (read_surface_measurements), as volumes need
+    // Files already in memory, by the name the lists above give them (the web page's
+    // chosen files, which it has no file system for): read from here, not from disk.
+    const std::map<std::string, std::string>* given = nullptr;
     bool any() const
     {
         return !spaces.empty() || !profiles.empty() || !measurements.empty() || !spectra.empty();

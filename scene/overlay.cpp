@@ -22,7 +22,7 @@ static const int palette[space_count + 1][3] = {
     { 255, 150, 190 }, // DCI-P3: pink
     { 130, 170, 255 }, // ProPhoto RGB: blue
     { 200, 120,  40 }, // ACEScg: brown
-    {   0,   0,   0 }, // Pointer's gamut: black, dashed, seen on a surface and the ground
+    { 255,   0,  96 }, // Pointer's gamut: crimson, drawn dashed
 };
 // clang-format on
 
@@ -60,9 +60,10 @@ void draw_legend(const char* const* names, const int (*colours)[3], int count)
 // so that it reads apart from the triangles it is compared with.
 static void pointer_outline()
 {
-    const Point2d* p = pointer_xy; // the table itself: the viewer allocates nothing
-    for (int i = 0; i < pointer_outline_count; i++) {
-        const Point2d a = p[i], b = p[(i + 1) % pointer_outline_count];
+    // The table's points as they stand (a static copy would allocate; the viewer never does).
+    const Point2d* const p = pointer_xy;
+    for (int i = 0; i < pointer_xy_count; i++) {
+        const Point2d a = p[i], b = p[(i + 1) % pointer_xy_count];
         int x1, y1, x2, y2;
         proj(a.x, a.y, 1.0, x1, y1);
         proj(b.x, b.y, 1.0, x2, y2);

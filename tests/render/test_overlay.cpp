@@ -108,9 +108,9 @@ TEST_F(Overlay, PointerOutlineOnEveryDiagram)
             proj(p.x, p.y, 1.0, x, y);
             std::uint8_t rgb[3];
             softgl::pixel(x, y, rgb);
-            EXPECT_EQ(rgb[0], 0) << x << "," << y;
+            EXPECT_EQ(rgb[0], 255) << x << "," << y;
             EXPECT_EQ(rgb[1], 0) << x << "," << y;
-            EXPECT_EQ(rgb[2], 0) << x << "," << y;
+            EXPECT_EQ(rgb[2], 96) << x << "," << y;
         }
         const std::vector<softgl::Text>& texts = softgl::texts();
         ASSERT_EQ(texts.size(), 2u);
