@@ -203,6 +203,29 @@ double mesh_volume(const Mesh& m);
 // when det m > 0.
 Mesh cube_surface(const double m[9], int n);
 
+// The optimal colour solid of the selected illuminant and observer (prepare_tables or
+// the viewer's first frame must have set them up) as a closed surface facing out: the
+// band colours of the first sampling (band_loci, forward) on the grid of every
+// level_step-th level (the top one always) and every start_step-th start sample, the
+// vertex of level row r and start column c at r * columns + c, then black and the white
+// as two poles. With steps of 1: 401 x 801 + 2 vertices, 2 x 801 x 401 triangles.
+Mesh optimal_mesh(int level_step = 1, int start_step = 1);
+// Lines on optimal_mesh(level_step, start_step) as lists of its vertices: the ring of
+// each level in level_lines (a level the grid holds), closed, then for each start sample
+// in start_lines (on the grid) the curve from black through every row to the white.
+std::vector<std::vector<int>> optimal_grid_lines(int level_step, int start_step,
+                                                 const std::vector<int>& level_lines,
+                                                 const std::vector<int>& start_lines);
+// A gamut's solid as a closed mesh: a matrix gamut's cube_surface on a grid of n squares
+// an edge, any other its own mesh (empty when it has none).
+Mesh gamut_mesh(const Gamut& g, int n);
+// The mesh with each vertex in CIELAB of the white (Xn, 1, Zn), the plain xyz_to_lab, as
+// (L*, a*, b*) in place of (X, Y, Z): the map has a positive Jacobian, so the triangles
+// keep facing out and mesh_volume gives the CIELAB volume of the flat-triangled surface.
+Mesh lab_mesh(const Mesh& m, double Xn, double Zn);
+// The gamut's white as (Xn, 1, Zn), from its chromaticity.
+void white_of(const Gamut& g, double& Xn, double& Zn);
+
 // Every figure of the coverage table, for the optimal solid s: one row a gamut, the
 // built-in spaces first.
 struct SpaceFigures {

@@ -1,0 +1,141 @@
+// The solids for the CIELAB view and for export: which surface each model has, its white
+// and its wireframe's lines.
+#include <map>
+#include <set>
+
+#include "colorimetry/colorimetry.h"
+#include "models/models.h"
+#include "optimal/optimal.h"
+#include "overlay/overlay.h"
+#include "view3d/view3d.h"
+
+constexpr int export_cube_grid = 64; // the profiles' grid: the faces bend in CIELAB
+constexpr int view_cube_grid = 30;   // 3 squares between the wireframe's lines
+constexpr int wire_lines = 10;       // the wireframe's lines a cube edge, as on the diagrams
+
+// The unit cube's faces through m, each with wire_lines + 1 lines each way, samples
+// segments a line.
+static std::vector<std::vector<Point3d>> cube_grid(const double m[9], int segments)
+{
+    std::vector<std::vector<Point3d>> lines;
+    for (int axis = 0; axis < 3; axis++)
+        for (int side = 0; side <= 1; side++)
+            for (int dir = 0; dir < 2; dir++) {
+                const int fixed_free = (axis + 1 + dir) % 3, running = (axis + 2 - dir) % 3;
+                for (int i = 0; i <= wire_lines; i++) {
+                    std::vector<Point3d> line;
+                    for (int s = 0; s <= segments; s++) {
+                        double c[3];
+                        c[axis] = side;
+                        c[fixed_free] = (double)i / wire_lines;
+                        c[running] = (double)s / segments;
+                        line.push_back({(m[0] * c[0] + m[1] * c[1]) + m[2] * c[2],
+                                        (m[3] * c[0] + m[4] * c[1]) + m[5] * c[2],
+                                        (m[6] * c[0] + m[7] * c[1]) + m[8] * c[2]});
+                    }
+                    lines.push_back(line);
+                }
+            }
+    return lines;
+}
+
+// Every edge of a mesh once, as a line of two points.
+static std::vector<std::vector<Point3d>> mesh_edges(const Mesh& m)
+{
+    std::set<std::pair<int, int>> seen;
+    std::vector<std::vector<Point3d>> lines;
+    for (int f = 0; f < m.triangle_count(); f++)
+        for (int e = 0; e < 3; e++) {
+            int a = m.triangles[3 * f + e], b = m.triangles[3 * f + (e + 1) % 3];
+            if (a > b)
+                std::swap(a, b);
+            if (!seen.insert({a, b}).second)
+                continue;
+            const double *p = &m.xyz[3 * (size_t)a], *q = &m.xyz[3 * (size_t)b];
+            lines.push_back({{p[0], p[1], p[2]}, {q[0], q[1], q[2]}});
+        }
+    return lines;
+}
+
+// Turns the triangles over when the CIELAB surface faces in (a device surface may).
+static void face_out(LabSolid& s)
+{
+    if (mesh_volume(s.lab) < 0)
+        for (size_t t = 0; t + 2 < s.lab.triangles.size(); t += 3) {
+            std::swap(s.lab.triangles[t + 1], s.lab.triangles[t + 2]);
+            std::swap(s.xyz.triangles[t + 1], s.xyz.triangles[t + 2]);
+        }
+}
+
+LabSolid lab_solid_of(const Gamut& g, int n, double Xn, double Zn)
+{
+    LabSolid s;
+    s.name = g.name;
+    s.Xn = Xn, s.Zn = Zn;
+    s.xyz = gamut_mesh(g, n);
+    s.lab = lab_mesh(s.xyz, Xn, Zn);
+    face_out(s);
+    s.grid = g.matrix ? cube_grid(g.m, 40) : mesh_edges(s.xyz);
+    return s;
+}
+
+// The optimal solid on the full grid: its wireframe the diagrams' 21 levels and a curve
+// every 20 nm of start.
+static LabSolid optimal_solid()
+{
+    LabSolid s;
+    s.name = "Optimal solid";
+    double Yn;
+    white_point(s.Xn, Yn, s.Zn);
+    s.xyz = optimal_mesh(1, 1);
+    s.lab = lab_mesh(s.xyz, s.Xn, s.Zn);
+    face_out(s);
+    std::vector<int> level_lines{6}, start_lines;
+    for (int n = 1; n <= 19; n++)
+        level_lines.push_back(20 * n);
+    level_lines.push_back(395);
+    for (int c = 0; c < samples - 1; c += 40)
+        start_lines.push_back(c);
+    for (const std::vector<int>& line : optimal_grid_lines(1, 1, level_lines, start_lines)) {
+        std::vector<Point3d> points;
+        for (int v : line)
+            points.push_back({s.xyz.xyz[3 * (size_t)v], s.xyz.xyz[3 * (size_t)v + 1],
+                              s.xyz.xyz[3 * (size_t)v + 2]});
+        s.grid.push_back(points);
+    }
+    return s;
+}
+
+LabSolid lab_solid(int model, bool for_export)
+{
+    const int n = for_export ? export_cube_grid : view_cube_grid;
+    if (model >= 1 && model <= 4) {
+        const Gamut g = gamut_of(spaces[model - 1]);
+        double Xn, Zn;
+        white_of(g, Xn, Zn);
+        return lab_solid_of(g, n, Xn, Zn);
+    }
+    if (model == 5)
+        return optimal_solid();
+    const UserData& u = user_data();
+    if (model == 6 && u.solid >= 0 && u.solid < (int)u.gamuts.size()) {
+        const Gamut& g = u.gamuts[u.solid];
+        double Xn, Zn;
+        white_of(g, Xn, Zn);
+        return lab_solid_of(g, n, Xn, Zn);
+    }
+    return LabSolid{};
+}
+
+std::vector<std::uint8_t> vertex_colours(const Mesh& xyz)
+{
+    std::vector<std::uint8_t> out(3 * (size_t)xyz.vertex_count());
+    for (int v = 0; v < xyz.vertex_count(); v++) {
+        int r, g, b;
+        rgb(xyz.xyz[3 * (size_t)v], xyz.xyz[3 * (size_t)v + 1], xyz.xyz[3 * (size_t)v + 2], r, g, b);
+        out[3 * (size_t)v] = (std::uint8_t)r;
+        out[3 * (size_t)v + 1] = (std::uint8_t)g;
+        out[3 * (size_t)v + 2] = (std::uint8_t)b;
+    }
+    return out;
+}
