@@ -203,19 +203,13 @@ double mesh_volume(const Mesh& m);
 // when det m > 0.
 Mesh cube_surface(const double m[9], int n);
 
-// The optimal colour solid of the selected illuminant and observer (prepare_tables or
-// the viewer's first frame must have set them up) as a closed surface facing out: the
-// band colours of the first sampling (band_loci, forward) on the grid of every
-// level_step-th level (the top one always) and every start_step-th start sample, the
-// vertex of level row r and start column c at r * columns + c, then black and the white
-// as two poles. With steps of 1: 401 x 801 + 2 vertices, 2 x 801 x 401 triangles.
-Mesh optimal_mesh(int level_step = 1, int start_step = 1);
-// Lines on optimal_mesh(level_step, start_step) as lists of its vertices: the ring of
-// each level in level_lines (a level the grid holds), closed, then for each start sample
-// in start_lines (on the grid) the curve from black through every row to the white.
-std::vector<std::vector<int>> optimal_grid_lines(int level_step, int start_step,
-                                                 const std::vector<int>& level_lines,
-                                                 const std::vector<int>& start_lines);
+// The optimal solid s as a closed surface facing out: the ring of every level_step-th
+// level (the top one always) at the level's luminance, of every point_step-th of its
+// points by angle, stitched to the next ring by angle (the directions the sections'
+// interpolation pairs), and black and the white as poles. Ring r's point i is vertex
+// r * points + i, black and the white the last two. With steps of 1: 401 x 1602 + 2
+// vertices and 2 x 401 x 1602 triangles.
+Mesh optimal_mesh(const OptimalSolid& s, int level_step = 1, int point_step = 1);
 // A gamut's solid as a closed mesh: a matrix gamut's cube_surface on a grid of n squares
 // an edge, any other its own mesh (empty when it has none).
 Mesh gamut_mesh(const Gamut& g, int n);

@@ -1,29 +1,18 @@
 // The solids as closed triangulated surfaces, for export and for the CIELAB view: the
-// optimal colour solid from its band colours on the (level, start) grid, a matrix gamut's
-// cube surface, and any mesh carried into CIELAB.
+// optimal colour solid from its sections, a matrix gamut's cube surface, and any mesh
+// carried into CIELAB.
 //
-// The optimal solid's grid: at each level k the band colours of the first sampling, one
-// for each start sample c, go once round the section as c goes round the wavelength
-// circle, and the colour of one start moves continuously from level to level. So the
-// grid (k, c), periodic in c, is a tube; black below the lowest level and the white above
-// the top one close it. Each grid square gives two triangles, each ring a fan to its pole,
-// all in the same turning sense; the whole is turned over when its volume comes out
-// negative, so that the triangles face out.
+// The optimal solid: each level's section is the ring of its points sorted by angle
+// around the level's grey (OptimalSolid), at the level's luminance. Two neighbouring rings
+// are stitched by angle: walking both rings round once, each step takes the next point of
+// the ring whose next angle comes first, and the two current points and that next one
+// make a triangle. Between the levels the surface so pairs the directions as the
+// sections' interpolation does. Black below the lowest ring and the white above the top
+// one close it with a fan each. All triangles turn the same way; the whole is turned over
+// when its volume comes out negative, so that they face out.
+#include <cmath>
+
 #include "gamut/gamut.h"
-
-#include "colorimetry/colorimetry.h"
-#include "optimal/optimal.h"
-
-// The rows and columns of the grid: every step-th one, the last level always.
-static std::vector<int> grid_levels(int step)
-{
-    std::vector<int> rows;
-    for (int k = 0; k < levels; k += step)
-        rows.push_back(k);
-    if (rows.back() != levels - 1)
-        rows.push_back(levels - 1);
-    return rows;
-}
 
 static void turn_over(Mesh& m)
 {
@@ -31,76 +20,60 @@ static void turn_over(Mesh& m)
         std::swap(m.triangles[t + 1], m.triangles[t + 2]);
 }
 
-Mesh optimal_mesh(int level_step, int start_step)
+// The triangles between ring a (n points from vertex first_a, angles A) and ring b (the
+// same from first_b, angles B), each walked once round from its first point.
+static void stitch(Mesh& m, int first_a, const double* A, int first_b, const double* B, int n)
+{
+    // The angle of a ring's point k, k = n being the first point once round.
+    auto angle = [n](const double* T, int k) { return k < n ? T[k] : T[0] + 2 * M_PI; };
+    auto vertex = [n](int first, int k) { return first + (k < n ? k : 0); };
+    int i = 0, j = 0;
+    while (i < n || j < n) {
+        if (j == n || (i < n && angle(A, i + 1) <= angle(B, j + 1))) {
+            m.triangles.insert(m.triangles.end(),
+                               {vertex(first_a, i), vertex(first_a, i + 1), vertex(first_b, j)});
+            i++;
+        } else {
+            m.triangles.insert(m.triangles.end(),
+                               {vertex(first_a, i), vertex(first_b, j + 1), vertex(first_b, j)});
+            j++;
+        }
+    }
+}
+
+Mesh optimal_mesh(const OptimalSolid& s, int level_step, int point_step)
 {
     level_step = level_step < 1 ? 1 : level_step;
-    start_step = start_step < 1 ? 1 : start_step;
-    std::vector<double> table(3 * (size_t)levels * samples);
-    double(*const t)[samples] = reinterpret_cast<double(*)[samples]>(table.data());
-    band_loci(Direction::forward, t, t + levels, t + 2 * levels);
-    const std::vector<int> rows = grid_levels(level_step);
-    std::vector<int> starts;
-    for (int c = 0; c < samples; c += start_step)
-        starts.push_back(c);
-    const int nr = (int)rows.size(), nc = (int)starts.size();
-
+    point_step = point_step < 1 ? 1 : point_step;
+    const int count = (int)s.Y.size();
+    std::vector<int> rows;
+    for (int k = 0; k < count; k += level_step)
+        rows.push_back(k);
+    if (rows.back() != count - 1)
+        rows.push_back(count - 1);
+    const int nr = (int)rows.size(), n = (s.n + point_step - 1) / point_step;
     Mesh m;
-    m.xyz.reserve(3 * ((size_t)nr * nc + 2));
-    for (int k : rows)
-        for (int c : starts) {
-            m.xyz.push_back(t[k][c]);
-            m.xyz.push_back(t[levels + k][c]);
-            m.xyz.push_back(t[2 * levels + k][c]);
+    m.xyz.reserve(3 * ((size_t)nr * n + 2));
+    std::vector<double> angles((size_t)nr * n);
+    for (int r = 0; r < nr; r++)
+        for (int i = 0; i < n; i++) {
+            const size_t at = (size_t)rows[r] * s.n + (size_t)i * point_step;
+            m.xyz.insert(m.xyz.end(), {s.X[at], s.Y[rows[r]], s.Z[at]});
+            angles[(size_t)r * n + i] = s.A[at];
         }
-    double Xn, Yn, Zn;
-    white_point(Xn, Yn, Zn);
-    const int black = nr * nc, white = black + 1;
-    m.xyz.insert(m.xyz.end(), {0.0, 0.0, 0.0, Xn, Yn, Zn});
-
-    auto at = [nc](int r, int c) { return r * nc + (c == nc ? 0 : c); };
-    m.triangles.reserve(6 * (size_t)nr * nc);
-    for (int c = 0; c < nc; c++)
-        m.triangles.insert(m.triangles.end(), {black, at(0, c + 1), at(0, c)});
+    const int black = nr * n, white = black + 1;
+    m.xyz.insert(m.xyz.end(), {0.0, 0.0, 0.0, s.Xn, 1.0, s.Zn});
+    m.triangles.reserve(3 * (2 * (size_t)nr * n));
+    for (int i = 0; i < n; i++)
+        m.triangles.insert(m.triangles.end(), {black, (i + 1) % n, i});
     for (int r = 0; r + 1 < nr; r++)
-        for (int c = 0; c < nc; c++) {
-            const int a = at(r, c), b = at(r, c + 1), d = at(r + 1, c + 1), e = at(r + 1, c);
-            m.triangles.insert(m.triangles.end(), {a, b, d, a, d, e});
-        }
-    for (int c = 0; c < nc; c++)
-        m.triangles.insert(m.triangles.end(), {white, at(nr - 1, c), at(nr - 1, c + 1)});
+        stitch(m, r * n, &angles[(size_t)r * n], (r + 1) * n, &angles[(size_t)(r + 1) * n], n);
+    const int top = (nr - 1) * n;
+    for (int i = 0; i < n; i++)
+        m.triangles.insert(m.triangles.end(), {white, top + i, top + (i + 1) % n});
     if (mesh_volume(m) < 0)
         turn_over(m);
     return m;
-}
-
-std::vector<std::vector<int>> optimal_grid_lines(int level_step, int start_step,
-                                                 const std::vector<int>& level_lines,
-                                                 const std::vector<int>& start_lines)
-{
-    level_step = level_step < 1 ? 1 : level_step;
-    start_step = start_step < 1 ? 1 : start_step;
-    const std::vector<int> rows = grid_levels(level_step);
-    const int nr = (int)rows.size(), nc = (samples + start_step - 1) / start_step;
-    const int black = nr * nc, white = black + 1;
-    std::vector<std::vector<int>> lines;
-    for (int level : level_lines)
-        for (int r = 0; r < nr; r++)
-            if (rows[r] == level) {
-                std::vector<int> ring;
-                for (int c = 0; c <= nc; c++)
-                    ring.push_back(r * nc + (c == nc ? 0 : c));
-                lines.push_back(ring);
-            }
-    for (int start : start_lines) {
-        if (start % start_step != 0 || start < 0 || start >= samples)
-            continue;
-        std::vector<int> meridian{black};
-        for (int r = 0; r < nr; r++)
-            meridian.push_back(r * nc + start / start_step);
-        meridian.push_back(white);
-        lines.push_back(meridian);
-    }
-    return lines;
 }
 
 Mesh gamut_mesh(const Gamut& g, int n)

@@ -54,6 +54,12 @@ template <typename T> static void put(char*& at, T value)
     at += sizeof value;
 }
 
+static void put3(char*& at, const float p[3])
+{
+    std::memcpy(at, p, 12);
+    at += 12;
+}
+
 std::string ply_bytes(const Mesh& m, const std::vector<std::uint8_t>& colours, MeshSpace space,
                       const std::string& name)
 {
@@ -72,7 +78,7 @@ std::string ply_bytes(const Mesh& m, const std::vector<std::uint8_t>& colours, M
     for (int v = 0; v < nv; v++) {
         float p[3];
         file_axes(m, v, space, MeshFormat::ply, p);
-        put(at, p);
+        put3(at, p);
         std::memcpy(at, &colours[3 * (size_t)v], 3);
         at += 3;
     }
@@ -109,7 +115,7 @@ std::string glb_bytes(const Mesh& m, const std::vector<std::uint8_t>& colours, M
         file_axes(m, (int)v, space, MeshFormat::glb, p);
         for (int k = 0; k < 3; k++)
             lo[k] = p[k] < lo[k] ? p[k] : lo[k], hi[k] = p[k] > hi[k] ? p[k] : hi[k];
-        put(at, p);
+        put3(at, p);
     }
     for (size_t v = 0; v < nv; v++)
         for (int k = 0; k < 3; k++)

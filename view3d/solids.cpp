@@ -79,29 +79,39 @@ LabSolid lab_solid_of(const Gamut& g, int n, double Xn, double Zn)
     return s;
 }
 
-// The optimal solid on the full grid: its wireframe the diagrams' 21 levels and a curve
-// every 20 nm of start.
-static LabSolid optimal_solid()
+// The optimal solid: every level and point for export, every other level and fourth
+// point for the view. Its wireframe: the diagrams' 21 levels as rings, and the colours of
+// the bands that begin at 400, 420, .. 700 nm from black through every level to the white.
+static LabSolid optimal_solid(bool for_export)
 {
     LabSolid s;
     s.name = "Optimal solid";
-    double Yn;
-    white_point(s.Xn, Yn, s.Zn);
-    s.xyz = optimal_mesh(1, 1);
+    const OptimalSolid o = optimal_from_tables();
+    s.Xn = o.Xn, s.Zn = o.Zn;
+    s.xyz = for_export ? optimal_mesh(o) : optimal_mesh(o, 2, 4);
     s.lab = lab_mesh(s.xyz, s.Xn, s.Zn);
     face_out(s);
-    std::vector<int> level_lines{6}, start_lines;
+    std::vector<int> rings{6};
     for (int n = 1; n <= 19; n++)
-        level_lines.push_back(20 * n);
-    level_lines.push_back(395);
-    for (int c = 0; c < samples - 1; c += 40)
-        start_lines.push_back(c);
-    for (const std::vector<int>& line : optimal_grid_lines(1, 1, level_lines, start_lines)) {
-        std::vector<Point3d> points;
-        for (int v : line)
-            points.push_back({s.xyz.xyz[3 * (size_t)v], s.xyz.xyz[3 * (size_t)v + 1],
-                              s.xyz.xyz[3 * (size_t)v + 2]});
-        s.grid.push_back(points);
+        rings.push_back(20 * n);
+    rings.push_back(395);
+    for (int k : rings) {
+        std::vector<Point3d> ring;
+        for (int i = 0; i <= o.n; i++) {
+            const size_t at = (size_t)k * o.n + (size_t)(i % o.n);
+            ring.push_back({o.X[at], o.Y[k], o.Z[at]});
+        }
+        s.grid.push_back(ring);
+    }
+    std::vector<double> table(3 * (size_t)levels * samples);
+    double(*const t)[samples] = reinterpret_cast<double(*)[samples]>(table.data());
+    band_loci(Direction::forward, t, t + levels, t + 2 * levels);
+    for (int c = 40; c <= 640; c += 40) {
+        std::vector<Point3d> curve{{0.0, 0.0, 0.0}};
+        for (int k = 0; k < levels; k++)
+            curve.push_back({t[k][c], t[levels + k][c], t[2 * levels + k][c]});
+        curve.push_back({o.Xn, 1.0, o.Zn});
+        s.grid.push_back(curve);
     }
     return s;
 }
@@ -116,7 +126,7 @@ LabSolid lab_solid(int model, bool for_export)
         return lab_solid_of(g, n, Xn, Zn);
     }
     if (model == 5)
-        return optimal_solid();
+        return optimal_solid(for_export);
     const UserData& u = user_data();
     if (model == 6 && u.solid >= 0 && u.solid < (int)u.gamuts.size()) {
         const Gamut& g = u.gamuts[u.solid];
