@@ -12,7 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DGAMUTXY_WEB_TEST=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DGAMUTXY_WEB_TEST=ON -DGAMUTXY_MESH_TOOLS_TEST=ON \
+      >/dev/null
 cmake --build build -j2
 
 failed=()
