@@ -217,6 +217,7 @@ Mesh gamut_mesh(const Gamut& g, int n);
 // (L*, a*, b*) in place of (X, Y, Z): the map has a positive Jacobian, so the triangles
 // keep facing out and mesh_volume gives the CIELAB volume of the flat-triangled surface.
 Mesh lab_mesh(const Mesh& m, double Xn, double Zn);
+Mesh lab_mesh(Mesh&& m, double Xn, double Zn); // in place of the mesh's own vertices
 // The gamut's white as (Xn, 1, Zn), from its chromaticity.
 void white_of(const Gamut& g, double& Xn, double& Zn);
 

@@ -20,9 +20,10 @@ static void turn_over(Mesh& m)
         std::swap(m.triangles[t + 1], m.triangles[t + 2]);
 }
 
-// The triangles between ring a (n points from vertex first_a, angles A) and ring b (the
-// same from first_b, angles B), each walked once round from its first point.
-static void stitch(Mesh& m, int first_a, const double* A, int first_b, const double* B, int n)
+// The 2 n triangles between ring a (n points from vertex first_a, angles A) and ring b
+// (the same from first_b, angles B), each walked once round from its first point, written
+// from t on; returns where they end.
+static int* stitch(int* t, int first_a, const double* A, int first_b, const double* B, int n)
 {
     // The angle of a ring's point k, k = n being the first point once round.
     auto angle = [n](const double* T, int k) { return k < n ? T[k] : T[0] + 2 * M_PI; };
@@ -30,15 +31,15 @@ static void stitch(Mesh& m, int first_a, const double* A, int first_b, const dou
     int i = 0, j = 0;
     while (i < n || j < n) {
         if (j == n || (i < n && angle(A, i + 1) <= angle(B, j + 1))) {
-            m.triangles.insert(m.triangles.end(),
-                               {vertex(first_a, i), vertex(first_a, i + 1), vertex(first_b, j)});
+            t[0] = vertex(first_a, i), t[1] = vertex(first_a, i + 1), t[2] = vertex(first_b, j);
             i++;
         } else {
-            m.triangles.insert(m.triangles.end(),
-                               {vertex(first_a, i), vertex(first_b, j + 1), vertex(first_b, j)});
+            t[0] = vertex(first_a, i), t[1] = vertex(first_b, j + 1), t[2] = vertex(first_b, j);
             j++;
         }
+        t += 3;
     }
+    return t;
 }
 
 Mesh optimal_mesh(const OptimalSolid& s, int level_step, int point_step)
@@ -53,24 +54,27 @@ Mesh optimal_mesh(const OptimalSolid& s, int level_step, int point_step)
         rows.push_back(count - 1);
     const int nr = (int)rows.size(), n = (s.n + point_step - 1) / point_step;
     Mesh m;
-    m.xyz.reserve(3 * ((size_t)nr * n + 2));
+    m.xyz.resize(3 * ((size_t)nr * n + 2));
     std::vector<double> angles((size_t)nr * n);
+    double* v = m.xyz.data();
     for (int r = 0; r < nr; r++)
-        for (int i = 0; i < n; i++) {
+        for (int i = 0; i < n; i++, v += 3) {
             const size_t at = (size_t)rows[r] * s.n + (size_t)i * point_step;
-            m.xyz.insert(m.xyz.end(), {s.X[at], s.Y[rows[r]], s.Z[at]});
+            v[0] = s.X[at], v[1] = s.Y[rows[r]], v[2] = s.Z[at];
             angles[(size_t)r * n + i] = s.A[at];
         }
     const int black = nr * n, white = black + 1;
-    m.xyz.insert(m.xyz.end(), {0.0, 0.0, 0.0, s.Xn, 1.0, s.Zn});
-    m.triangles.reserve(3 * (2 * (size_t)nr * n));
-    for (int i = 0; i < n; i++)
-        m.triangles.insert(m.triangles.end(), {black, (i + 1) % n, i});
+    v[0] = v[1] = v[2] = 0.0;
+    v[3] = s.Xn, v[4] = 1.0, v[5] = s.Zn;
+    m.triangles.resize(3 * (2 * (size_t)nr * n));
+    int* t = m.triangles.data();
+    for (int i = 0; i < n; i++, t += 3)
+        t[0] = black, t[1] = (i + 1) % n, t[2] = i;
     for (int r = 0; r + 1 < nr; r++)
-        stitch(m, r * n, &angles[(size_t)r * n], (r + 1) * n, &angles[(size_t)(r + 1) * n], n);
+        t = stitch(t, r * n, &angles[(size_t)r * n], (r + 1) * n, &angles[(size_t)(r + 1) * n], n);
     const int top = (nr - 1) * n;
-    for (int i = 0; i < n; i++)
-        m.triangles.insert(m.triangles.end(), {white, top + i, top + (i + 1) % n});
+    for (int i = 0; i < n; i++, t += 3)
+        t[0] = white, t[1] = top + i, t[2] = top + (i + 1) % n;
     if (mesh_volume(m) < 0)
         turn_over(m);
     return m;
@@ -83,16 +87,17 @@ Mesh gamut_mesh(const Gamut& g, int n)
 
 Mesh lab_mesh(const Mesh& m, double Xn, double Zn)
 {
-    Mesh lab;
-    lab.triangles = m.triangles;
-    lab.xyz.resize(m.xyz.size());
-    for (int v = 0; v < m.vertex_count(); v++) {
-        const Lab c = xyz_to_lab(m.xyz[3 * v], m.xyz[3 * v + 1], m.xyz[3 * v + 2], Xn, Zn);
-        lab.xyz[3 * v] = c.L;
-        lab.xyz[3 * v + 1] = c.a;
-        lab.xyz[3 * v + 2] = c.b;
+    return lab_mesh(Mesh(m), Xn, Zn);
+}
+
+Mesh lab_mesh(Mesh&& m, double Xn, double Zn)
+{
+    double* v = m.xyz.data();
+    for (int i = 0; i < m.vertex_count(); i++, v += 3) {
+        const Lab c = xyz_to_lab(v[0], v[1], v[2], Xn, Zn);
+        v[0] = c.L, v[1] = c.a, v[2] = c.b;
     }
-    return lab;
+    return std::move(m);
 }
 
 void white_of(const Gamut& g, double& Xn, double& Zn)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "fileout/fileout.h"
 
@@ -48,20 +49,49 @@ static void file_axes(const Mesh& m, int v, MeshSpace space, MeshFormat format, 
     }
 }
 
-template <typename T> static void put(char*& at, T value)
+// Where the bytes go: appended to a string, or through a buffer onto a stream, so that
+// a file of the optimal solid (30 MB) is never held whole.
+struct StringSink {
+    std::string& out;
+    bool write(const void* p, size_t n)
+    {
+        out.append((const char*)p, n);
+        return true;
+    }
+};
+struct StreamSink {
+    std::FILE* f;
+    char buffer[1 << 16];
+    size_t used = 0;
+    bool ok = true;
+    bool write(const void* p, size_t n)
+    {
+        if (used + n > sizeof buffer)
+            flush();
+        if (n > sizeof buffer)
+            ok = ok && std::fwrite(p, 1, n, f) == n;
+        else {
+            std::memcpy(buffer + used, p, n);
+            used += n;
+        }
+        return ok;
+    }
+    bool flush()
+    {
+        ok = ok && std::fwrite(buffer, 1, used, f) == used;
+        used = 0;
+        return ok;
+    }
+};
+
+template <typename Sink, typename T> static void put(Sink& sink, T value)
 {
-    std::memcpy(at, &value, sizeof value);
-    at += sizeof value;
+    sink.write(&value, sizeof value);
 }
 
-static void put3(char*& at, const float p[3])
-{
-    std::memcpy(at, p, 12);
-    at += 12;
-}
-
-std::string ply_bytes(const Mesh& m, const std::vector<std::uint8_t>& colours, MeshSpace space,
-                      const std::string& name)
+template <typename Sink>
+static void write_ply(Sink& sink, const Mesh& m, const std::vector<std::uint8_t>& colours,
+                      MeshSpace space, const std::string& name)
 {
     const int nv = m.vertex_count(), nt = m.triangle_count();
     std::string header = "ply\nformat binary_little_endian 1.0\ncomment gamutxy: " + plain(name) +
@@ -72,22 +102,20 @@ std::string ply_bytes(const Mesh& m, const std::vector<std::uint8_t>& colours, M
               "property uchar red\nproperty uchar green\nproperty uchar blue\n"
               "element face " + std::to_string(nt) +
               "\nproperty list uchar int vertex_indices\nend_header\n";
-    std::string out(header.size() + 15 * (size_t)nv + 13 * (size_t)nt, '\0');
-    std::memcpy(&out[0], header.data(), header.size());
-    char* at = &out[header.size()];
+    sink.write(header.data(), header.size());
     for (int v = 0; v < nv; v++) {
+        unsigned char record[15];
         float p[3];
         file_axes(m, v, space, MeshFormat::ply, p);
-        put3(at, p);
-        std::memcpy(at, &colours[3 * (size_t)v], 3);
-        at += 3;
+        std::memcpy(record, p, 12);
+        std::memcpy(record + 12, &colours[3 * (size_t)v], 3);
+        sink.write(record, 15);
     }
     for (int t = 0; t < nt; t++) {
-        put(at, (std::uint8_t)3);
-        std::memcpy(at, &m.triangles[3 * (size_t)t], 12);
-        at += 12;
+        unsigned char record[13] = {3};
+        std::memcpy(record + 1, &m.triangles[3 * (size_t)t], 12);
+        sink.write(record, 13);
     }
-    return out;
 }
 
 // A float as JSON that reads back as the same float.
@@ -98,30 +126,21 @@ static std::string json_float(float f)
     return s;
 }
 
-std::string glb_bytes(const Mesh& m, const std::vector<std::uint8_t>& colours, MeshSpace space,
-                      const std::string& name)
+template <typename Sink>
+static void write_glb(Sink& sink, const Mesh& m, const std::vector<std::uint8_t>& colours,
+                      MeshSpace space, const std::string& name)
 {
     const size_t nv = (size_t)m.vertex_count(), nt = (size_t)m.triangle_count();
     // The binary chunk: positions, colours, indices, each a multiple of 4 bytes.
     const size_t positions = 12 * nv, colour_bytes = 12 * nv, indices = 12 * nt;
-    std::string bin(positions + colour_bytes + indices, '\0');
+    const size_t bin = positions + colour_bytes + indices;
     float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-    float linear[256];
-    for (int v = 0; v < 256; v++)
-        linear[v] = (float)std::pow(v / 255.0, 2.2);
-    char* at = &bin[0];
     for (size_t v = 0; v < nv; v++) {
         float p[3];
         file_axes(m, (int)v, space, MeshFormat::glb, p);
         for (int k = 0; k < 3; k++)
             lo[k] = p[k] < lo[k] ? p[k] : lo[k], hi[k] = p[k] > hi[k] ? p[k] : hi[k];
-        put3(at, p);
     }
-    for (size_t v = 0; v < nv; v++)
-        for (int k = 0; k < 3; k++)
-            put(at, linear[colours[3 * v + k]]);
-    std::memcpy(at, m.triangles.data(), indices);
-
     auto vec3 = [](const float* f) {
         return "[" + json_float(f[0]) + "," + json_float(f[1]) + "," + json_float(f[2]) + "]";
     };
@@ -148,22 +167,48 @@ std::string glb_bytes(const Mesh& m, const std::vector<std::uint8_t>& colours, M
         ",\"byteLength\":" + std::to_string(colour_bytes) + ",\"target\":34962},"
         "{\"buffer\":0,\"byteOffset\":" + std::to_string(positions + colour_bytes) +
         ",\"byteLength\":" + std::to_string(indices) + ",\"target\":34963}],"
-        "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) + "}]}";
+        "\"buffers\":[{\"byteLength\":" + std::to_string(bin) + "}]}";
     while (json.size() % 4 != 0)
         json += ' ';
-    const std::uint32_t total = (std::uint32_t)(12 + 8 + json.size() + 8 + bin.size());
-    std::string out(total, '\0');
-    at = &out[0];
-    put(at, (std::uint32_t)0x46546C67); // "glTF"
-    put(at, (std::uint32_t)2);
-    put(at, total);
-    put(at, (std::uint32_t)json.size());
-    put(at, (std::uint32_t)0x4E4F534A); // "JSON"
-    std::memcpy(at, json.data(), json.size());
-    at += json.size();
-    put(at, (std::uint32_t)bin.size());
-    put(at, (std::uint32_t)0x004E4942); // "BIN"
-    std::memcpy(at, bin.data(), bin.size());
+    put(sink, (std::uint32_t)0x46546C67); // "glTF"
+    put(sink, (std::uint32_t)2);
+    put(sink, (std::uint32_t)(12 + 8 + json.size() + 8 + bin));
+    put(sink, (std::uint32_t)json.size());
+    put(sink, (std::uint32_t)0x4E4F534A); // "JSON"
+    sink.write(json.data(), json.size());
+    put(sink, (std::uint32_t)bin);
+    put(sink, (std::uint32_t)0x004E4942); // "BIN"
+    for (size_t v = 0; v < nv; v++) {
+        float p[3];
+        file_axes(m, (int)v, space, MeshFormat::glb, p);
+        sink.write(p, 12);
+    }
+    float linear[256];
+    for (int v = 0; v < 256; v++)
+        linear[v] = (float)std::pow(v / 255.0, 2.2);
+    for (size_t v = 0; v < nv; v++) {
+        const float c[3] = {linear[colours[3 * v]], linear[colours[3 * v + 1]],
+                            linear[colours[3 * v + 2]]};
+        sink.write(c, 12);
+    }
+    sink.write(m.triangles.data(), indices);
+}
+
+std::string ply_bytes(const Mesh& m, const std::vector<std::uint8_t>& colours, MeshSpace space,
+                      const std::string& name)
+{
+    std::string out;
+    StringSink sink{out};
+    write_ply(sink, m, colours, space, name);
+    return out;
+}
+
+std::string glb_bytes(const Mesh& m, const std::vector<std::uint8_t>& colours, MeshSpace space,
+                      const std::string& name)
+{
+    std::string out;
+    StringSink sink{out};
+    write_glb(sink, m, colours, space, name);
     return out;
 }
 
@@ -180,7 +225,16 @@ bool write_mesh(const std::string& path, MeshSpace space, const Mesh& m,
         error = "cannot write " + path + ": no surface to write";
         return false;
     }
-    const std::string bytes = format == MeshFormat::ply ? ply_bytes(m, colours, space, name)
-                                                        : glb_bytes(m, colours, space, name);
-    return fileout::write(path, bytes, error);
+    return fileout::write(
+        path,
+        [&](std::FILE* out, std::string&) {
+            const auto sink = std::make_unique<StreamSink>();
+            sink->f = out;
+            if (format == MeshFormat::ply)
+                write_ply(*sink, m, colours, space, name);
+            else
+                write_glb(*sink, m, colours, space, name);
+            return sink->flush();
+        },
+        error);
 }

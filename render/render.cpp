@@ -59,13 +59,18 @@ static bool write_solid_mesh(const RenderOptions& o, std::string& error)
 {
     model = o.view.model;
     setmatrix();
-    const LabSolid s = lab_solid(o.view.model, true);
+    LabSolid s = solid_surface(o.view.model, true);
     if (s.xyz.triangles.empty()) {
         error = "the selected gamut has no solid to write";
         return false;
     }
-    return write_mesh(o.mesh, o.mesh_lab ? MeshSpace::lab : MeshSpace::xyz,
-                      o.mesh_lab ? s.lab : s.xyz, vertex_colours(s.xyz), s.name, error);
+    const std::vector<std::uint8_t> colours = vertex_colours(s.xyz);
+    Mesh m = o.mesh_lab ? lab_mesh(std::move(s.xyz), s.Xn, s.Zn) : std::move(s.xyz);
+    if (mesh_volume(m) < 0) // a device's surface may face in; CIELAB keeps the turning
+        for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+            std::swap(m.triangles[t + 1], m.triangles[t + 2]);
+    return write_mesh(o.mesh, o.mesh_lab ? MeshSpace::lab : MeshSpace::xyz, m, colours, s.name,
+                      error);
 }
 
 // The CIELAB view in place of the diagram, from where the options look, with the --wire

@@ -79,18 +79,22 @@ LabSolid lab_solid_of(const Gamut& g, int n, double Xn, double Zn)
     return s;
 }
 
-// The optimal solid: every level and point for export, every other level and fourth
-// point for the view. Its wireframe: the diagrams' 21 levels as rings, and the colours of
-// the bands that begin at 400, 420, .. 700 nm from black through every level to the white.
-static LabSolid optimal_solid(bool for_export)
+// The optimal solid's surface: every level and point for export, every other level and
+// fourth point for the view.
+static LabSolid optimal_surface(const OptimalSolid& o, bool for_export)
 {
     LabSolid s;
     s.name = "Optimal solid";
-    const OptimalSolid o = optimal_from_tables();
     s.Xn = o.Xn, s.Zn = o.Zn;
     s.xyz = for_export ? optimal_mesh(o) : optimal_mesh(o, 2, 4);
-    s.lab = lab_mesh(s.xyz, s.Xn, s.Zn);
-    face_out(s);
+    return s;
+}
+
+// The optimal solid's wireframe: the diagrams' 21 levels as rings, and the colours of the
+// bands that begin at 400, 420, .. 700 nm from black through every level to the white.
+static std::vector<std::vector<Point3d>> optimal_grid(const OptimalSolid& o)
+{
+    std::vector<std::vector<Point3d>> grid;
     std::vector<int> rings{6};
     for (int n = 1; n <= 19; n++)
         rings.push_back(20 * n);
@@ -101,7 +105,7 @@ static LabSolid optimal_solid(bool for_export)
             const size_t at = (size_t)k * o.n + (size_t)(i % o.n);
             ring.push_back({o.X[at], o.Y[k], o.Z[at]});
         }
-        s.grid.push_back(ring);
+        grid.push_back(ring);
     }
     std::vector<double> table(3 * (size_t)levels * samples);
     double(*const t)[samples] = reinterpret_cast<double(*)[samples]>(table.data());
@@ -111,30 +115,58 @@ static LabSolid optimal_solid(bool for_export)
         for (int k = 0; k < levels; k++)
             curve.push_back({t[k][c], t[levels + k][c], t[2 * levels + k][c]});
         curve.push_back({o.Xn, 1.0, o.Zn});
-        s.grid.push_back(curve);
+        grid.push_back(curve);
     }
+    return grid;
+}
+
+// The user's solid (model 6), or null.
+static const Gamut* user_solid()
+{
+    const UserData& u = user_data();
+    return u.solid >= 0 && u.solid < (int)u.gamuts.size() ? &u.gamuts[u.solid] : nullptr;
+}
+
+static LabSolid gamut_surface(const Gamut& g, int n)
+{
+    LabSolid s;
+    s.name = g.name;
+    white_of(g, s.Xn, s.Zn);
+    s.xyz = gamut_mesh(g, n);
     return s;
+}
+
+LabSolid solid_surface(int model, bool for_export)
+{
+    const int n = for_export ? export_cube_grid : view_cube_grid;
+    if (model >= 1 && model <= 4)
+        return gamut_surface(gamut_of(spaces[model - 1]), n);
+    if (model == 5)
+        return optimal_surface(optimal_from_tables(), for_export);
+    if (model == 6 && user_solid() != nullptr)
+        return gamut_surface(*user_solid(), n);
+    return LabSolid{};
 }
 
 LabSolid lab_solid(int model, bool for_export)
 {
     const int n = for_export ? export_cube_grid : view_cube_grid;
-    if (model >= 1 && model <= 4) {
-        const Gamut g = gamut_of(spaces[model - 1]);
-        double Xn, Zn;
-        white_of(g, Xn, Zn);
-        return lab_solid_of(g, n, Xn, Zn);
+    if (model == 5) {
+        const OptimalSolid o = optimal_from_tables();
+        LabSolid s = optimal_surface(o, for_export);
+        s.lab = lab_mesh(s.xyz, s.Xn, s.Zn);
+        face_out(s);
+        s.grid = optimal_grid(o);
+        return s;
     }
-    if (model == 5)
-        return optimal_solid(for_export);
-    const UserData& u = user_data();
-    if (model == 6 && u.solid >= 0 && u.solid < (int)u.gamuts.size()) {
-        const Gamut& g = u.gamuts[u.solid];
-        double Xn, Zn;
-        white_of(g, Xn, Zn);
-        return lab_solid_of(g, n, Xn, Zn);
-    }
-    return LabSolid{};
+    const Gamut* g = model >= 1 && model <= 4 ? nullptr : user_solid();
+    const Gamut builtin = model >= 1 && model <= 4 ? gamut_of(spaces[model - 1]) : Gamut{};
+    if (g == nullptr && !(model >= 1 && model <= 4))
+        return LabSolid{};
+    const Gamut& gamut = g != nullptr ? *g : builtin;
+    double Xn, Zn;
+    white_of(gamut, Xn, Zn);
+    return lab_solid_of(gamut, n, Xn, Zn);
 }
 
 std::vector<std::uint8_t> vertex_colours(const Mesh& xyz)

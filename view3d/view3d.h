@@ -27,6 +27,8 @@ struct LabSolid {
     std::vector<std::vector<Point3d>> grid; // the wireframe's lines, in XYZ
 };
 
+// The surface alone (name, white and xyz; lab and grid empty), as lab_solid would make it.
+LabSolid solid_surface(int model, bool for_export);
 // The solid of model 1..5, or 6 (the solid of --solid): for export (cube surfaces on a
 // grid of 64 an edge) or for the view (32). Empty (no triangles) when there is none.
 // The optimal solid needs the selection set up (the viewer's start-up).
