@@ -23,9 +23,18 @@
 #include "state/state.h"
 #include "view3d/view3d.h"
 
+// The viewer's start-up, once a process: a second one would find no frame to draw.
+static void open_once()
+{
+    static bool opened = false;
+    if (!opened)
+        open_viewer();
+    opened = true;
+}
+
 static void ExportOptimal(benchmark::State& state)
 {
-    open_viewer();
+    open_once();
     model = 5;
     setmatrix();
     const bool glb = state.range(0) == 1, to_file = state.range(1) == 1;
@@ -56,7 +65,7 @@ BENCHMARK(ExportOptimal)
 
 static void LabFrame(benchmark::State& state)
 {
-    open_viewer();
+    open_once();
     use_lab_view();
     lab_view = 1;
     const View view = {(int)state.range(0), 0, (int)state.range(1)};

@@ -62,6 +62,8 @@ struct Lab {
     double L, a, b;
 };
 Lab xyz_to_lab(double X, double Y, double Z, double Xn, double Zn);
+// CIE's f(t) of those: the cube root above 216/24389, the straight segment below.
+double lab_f(double t);
 void lab_to_xyz(const Lab& c, double Xn, double Zn, double& X, double& Y, double& Z);
 
 // The optimal colour solid as data. Each level's section is convex and holds the grey of

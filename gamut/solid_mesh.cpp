@@ -92,10 +92,15 @@ Mesh lab_mesh(const Mesh& m, double Xn, double Zn)
 
 Mesh lab_mesh(Mesh&& m, double Xn, double Zn)
 {
+    // A ring's vertices share their luminance, so f(Y) is taken over from the vertex
+    // before; the rest is xyz_to_lab's arithmetic, to the bit.
     double* v = m.xyz.data();
+    double last_Y = NAN, fy = 0.0;
     for (int i = 0; i < m.vertex_count(); i++, v += 3) {
-        const Lab c = xyz_to_lab(v[0], v[1], v[2], Xn, Zn);
-        v[0] = c.L, v[1] = c.a, v[2] = c.b;
+        if (!(v[1] == last_Y))
+            fy = lab_f(v[1]), last_Y = v[1];
+        const double fx = lab_f(v[0] / Xn), fz = lab_f(v[2] / Zn);
+        v[0] = 116.0 * fy - 16.0, v[1] = 500.0 * (fx - fy), v[2] = 200.0 * (fy - fz);
     }
     return std::move(m);
 }

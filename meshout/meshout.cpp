@@ -198,6 +198,7 @@ std::string ply_bytes(const Mesh& m, const std::vector<std::uint8_t>& colours, M
                       const std::string& name)
 {
     std::string out;
+    out.reserve(1024 + 15 * (size_t)m.vertex_count() + 13 * (size_t)m.triangle_count());
     StringSink sink{out};
     write_ply(sink, m, colours, space, name);
     return out;
@@ -207,6 +208,7 @@ std::string glb_bytes(const Mesh& m, const std::vector<std::uint8_t>& colours, M
                       const std::string& name)
 {
     std::string out;
+    out.reserve(4096 + 24 * (size_t)m.vertex_count() + 12 * (size_t)m.triangle_count());
     StringSink sink{out};
     write_glb(sink, m, colours, space, name);
     return out;

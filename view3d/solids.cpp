@@ -67,6 +67,17 @@ static void face_out(LabSolid& s)
         }
 }
 
+// The grid's lines in CIELAB of the solid's white.
+static void grid_in_lab(LabSolid& s)
+{
+    s.grid_lab = s.grid;
+    for (auto& line : s.grid_lab)
+        for (Point3d& p : line) {
+            const Lab c = xyz_to_lab(p.X, p.Y, p.Z, s.Xn, s.Zn);
+            p = {c.L, c.a, c.b};
+        }
+}
+
 LabSolid lab_solid_of(const Gamut& g, int n, double Xn, double Zn)
 {
     LabSolid s;
@@ -76,6 +87,7 @@ LabSolid lab_solid_of(const Gamut& g, int n, double Xn, double Zn)
     s.lab = lab_mesh(s.xyz, Xn, Zn);
     face_out(s);
     s.grid = g.matrix ? cube_grid(g.m, 40) : mesh_edges(s.xyz);
+    grid_in_lab(s);
     return s;
 }
 
@@ -157,6 +169,7 @@ LabSolid lab_solid(int model, bool for_export)
         s.lab = lab_mesh(s.xyz, s.Xn, s.Zn);
         face_out(s);
         s.grid = optimal_grid(o);
+        grid_in_lab(s);
         return s;
     }
     const Gamut* g = model >= 1 && model <= 4 ? nullptr : user_solid();

@@ -244,14 +244,14 @@ void lab_of(const Point3d& p, double Xn, double Zn, double out[3])
     out[0] = c.L, out[1] = c.a, out[2] = c.b;
 }
 
-void draw_lines(const Camera& c, const std::vector<std::vector<Point3d>>& lines, double Xn,
-                double Zn, const int* rgb, Depth mode)
+// Lines given in CIELAB (L*, a*, b* as X, Y, Z).
+void draw_lines(const Camera& c, const std::vector<std::vector<Point3d>>& lines, const int* rgb,
+                Depth mode)
 {
     for (const auto& l : lines)
         for (size_t i = 0; i + 1 < l.size(); i++) {
-            double a[3], b[3];
-            lab_of(l[i], Xn, Zn, a);
-            lab_of(l[i + 1], Xn, Zn, b);
+            const double a[3] = {l[i].X, l[i].Y, l[i].Z};
+            const double b[3] = {l[i + 1].X, l[i + 1].Y, l[i + 1].Z};
             line(c, a, b, rgb, mode);
         }
 }
@@ -424,12 +424,12 @@ void draw_lab_view()
         draw_axes(c, Depth::tested);
     } else {
         draw_axes(c, Depth::tested);
-        draw_lines(c, s.grid, s.Xn, s.Zn, nullptr, Depth::tested);
+        draw_lines(c, s.grid_lab, nullptr, Depth::tested);
     }
     if (wire) {
         int rgb_[3];
         user_colour(0, rgb_);
-        draw_lines(c, wire->grid, s.Xn, s.Zn, rgb_, Depth::over);
+        draw_lines(c, wire->grid_lab, rgb_, Depth::over);
     }
     draw_patches(c, s.Xn, s.Zn);
     emit(s.Xn, s.Zn);

@@ -25,6 +25,7 @@ struct LabSolid {
     double Xn = 0, Zn = 0; // its white (Xn, 1, Zn): the illuminant's for the optimal solid
     Mesh xyz, lab;      // the surface in XYZ, and the same in CIELAB (lab_mesh), facing out
     std::vector<std::vector<Point3d>> grid; // the wireframe's lines, in XYZ
+    std::vector<std::vector<Point3d>> grid_lab; // the same in CIELAB: L*, a*, b* as X, Y, Z
 };
 
 // The surface alone (name, white and xyz; lab and grid empty), as lab_solid would make it.

@@ -50,6 +50,26 @@ TEST_F(SolidMesh, OptimalMeshIsClosedFacesOutAndHoldsTheSolid)
     }
 }
 
+// Each vertex in CIELAB is xyz_to_lab's, to the bit, though a ring's f(Y) is taken over.
+TEST_F(SolidMesh, LabMeshIsXyzToLabOfEachVertex)
+{
+    const OptimalSolid s = optimal_from_tables();
+    double p3[9];
+    rgb_to_xyz(spaces[1], p3);
+    for (const Mesh& m : {optimal_mesh(s, 8, 16), cube_surface(p3, 7)}) {
+        const Mesh lab = lab_mesh(m, s.Xn, s.Zn);
+        ASSERT_EQ(lab.xyz.size(), m.xyz.size());
+        EXPECT_EQ(lab.triangles, m.triangles);
+        for (int v = 0; v < m.vertex_count(); v++) {
+            const double* p = &m.xyz[3 * (size_t)v];
+            const Lab c = xyz_to_lab(p[0], p[1], p[2], s.Xn, s.Zn);
+            ASSERT_EQ(lab.xyz[3 * (size_t)v], c.L) << "vertex " << v;
+            ASSERT_EQ(lab.xyz[3 * (size_t)v + 1], c.a) << "vertex " << v;
+            ASSERT_EQ(lab.xyz[3 * (size_t)v + 2], c.b) << "vertex " << v;
+        }
+    }
+}
+
 // The mesh's sections are the solid's: at each level its ring, between levels within
 // what the pairing of directions leaves.
 TEST_F(SolidMesh, OptimalMeshSectionsAreTheSolids)
