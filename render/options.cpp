@@ -239,7 +239,7 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
     else if (!o.all_dir.empty() && !o.mesh.empty())
         error = "--mesh and --all do not go together";
     else if (o.all_dir.empty() && o.output.empty() && o.mesh.empty())
-        error = "no output: give -o FILE (- for standard output), --all DIR or --mesh FILE";
+        error = "no output: give -o FILE (- for standard output) or --all DIR";
     else if (!o.mesh.empty() && !mesh_format_of(o.mesh, format))
         error = "--mesh writes .ply or .glb files, not '" + o.mesh + "'";
     else if (!o.wire.empty() && !o.lab)

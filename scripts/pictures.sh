@@ -19,3 +19,6 @@ $render --model 5 --diagram uv --wireframe --illuminant F11 --observer 10 \
 build/tests/validation_picture tests/optimal/data/optimal_colours_d65_ws.csv \
         docs/validation-d65.png >/dev/null
 $render --model 4 --diagram uv --overlay 1,2,ntsc -o docs/rec2020-uv-overlay.png
+$render --view lab --surface --azimuth 60 --elevation 20 -o docs/optimal-lab-surface.png
+$render --view lab --wireframe --azimuth 60 --elevation 20 --wire srgb \
+        -o docs/optimal-lab-wireframe-srgb.png

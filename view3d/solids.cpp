@@ -91,14 +91,15 @@ LabSolid lab_solid_of(const Gamut& g, int n, double Xn, double Zn)
     return s;
 }
 
-// The optimal solid's surface: every level and point for export, every other level and
-// fourth point for the view.
+// The optimal solid's surface: every level and point for export; for the view every level
+// and every fourth point (a thinner grid of levels shows steps at the dark blue tip, whose
+// sections change fastest).
 static LabSolid optimal_surface(const OptimalSolid& o, bool for_export)
 {
     LabSolid s;
     s.name = "Optimal solid";
     s.Xn = o.Xn, s.Zn = o.Zn;
-    s.xyz = for_export ? optimal_mesh(o) : optimal_mesh(o, 2, 4);
+    s.xyz = for_export ? optimal_mesh(o) : optimal_mesh(o, 1, 4);
     return s;
 }
 
