@@ -8,17 +8,13 @@
 // the ring whose next angle comes first, and the two current points and that next one
 // make a triangle. Between the levels the surface so pairs the directions as the
 // sections' interpolation does. Black below the lowest ring and the white above the top
-// one close it with a fan each. All triangles turn the same way; the whole is turned over
-// when its volume comes out negative, so that they face out.
+// one close it with a fan each. The rings run by rising angle from +X towards +Z, which
+// seen from above (+Y, X x Z = -Y) is clockwise: so each triangle is laid out the other
+// way round, counter-clockwise from outside, and the volume comes out positive (a test
+// holds it).
 #include <cmath>
 
 #include "gamut/gamut.h"
-
-static void turn_over(Mesh& m)
-{
-    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
-        std::swap(m.triangles[t + 1], m.triangles[t + 2]);
-}
 
 // The 2 n triangles between ring a (n points from vertex first_a, angles A) and ring b
 // (the same from first_b, angles B), each walked once round from its first point, written
@@ -31,10 +27,10 @@ static int* stitch(int* t, int first_a, const double* A, int first_b, const doub
     int i = 0, j = 0;
     while (i < n || j < n) {
         if (j == n || (i < n && angle(A, i + 1) <= angle(B, j + 1))) {
-            t[0] = vertex(first_a, i), t[1] = vertex(first_a, i + 1), t[2] = vertex(first_b, j);
+            t[0] = vertex(first_a, i), t[1] = vertex(first_b, j), t[2] = vertex(first_a, i + 1);
             i++;
         } else {
-            t[0] = vertex(first_a, i), t[1] = vertex(first_b, j + 1), t[2] = vertex(first_b, j);
+            t[0] = vertex(first_a, i), t[1] = vertex(first_b, j), t[2] = vertex(first_b, j + 1);
             j++;
         }
         t += 3;
@@ -69,14 +65,12 @@ Mesh optimal_mesh(const OptimalSolid& s, int level_step, int point_step)
     m.triangles.resize(3 * (2 * (size_t)nr * n));
     int* t = m.triangles.data();
     for (int i = 0; i < n; i++, t += 3)
-        t[0] = black, t[1] = (i + 1) % n, t[2] = i;
+        t[0] = black, t[1] = i, t[2] = (i + 1) % n;
     for (int r = 0; r + 1 < nr; r++)
         t = stitch(t, r * n, &angles[(size_t)r * n], (r + 1) * n, &angles[(size_t)(r + 1) * n], n);
     const int top = (nr - 1) * n;
     for (int i = 0; i < n; i++, t += 3)
-        t[0] = white, t[1] = top + i, t[2] = top + (i + 1) % n;
-    if (mesh_volume(m) < 0)
-        turn_over(m);
+        t[0] = white, t[1] = top + (i + 1) % n, t[2] = top + i;
     return m;
 }
 

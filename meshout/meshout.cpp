@@ -84,6 +84,27 @@ struct StreamSink {
     }
 };
 
+// Records gathered into a block before they go to the sink, each copied at a size known
+// when compiling (a copy the compiler makes inline, not a library call a record).
+template <typename Sink> struct Chunk {
+    explicit Chunk(Sink& s) : sink(s) {}
+    Sink& sink;
+    char data[1 << 16];
+    size_t used = 0;
+    template <size_t N> void add(const void* p)
+    {
+        if (used + N > sizeof data)
+            flush();
+        std::memcpy(data + used, p, N);
+        used += N;
+    }
+    void flush()
+    {
+        sink.write(data, used);
+        used = 0;
+    }
+};
+
 template <typename Sink, typename T> static void put(Sink& sink, T value)
 {
     sink.write(&value, sizeof value);
@@ -103,19 +124,21 @@ static void write_ply(Sink& sink, const Mesh& m, const std::vector<std::uint8_t>
               "element face " + std::to_string(nt) +
               "\nproperty list uchar int vertex_indices\nend_header\n";
     sink.write(header.data(), header.size());
+    const auto chunk = std::make_unique<Chunk<Sink>>(sink);
     for (int v = 0; v < nv; v++) {
         unsigned char record[15];
         float p[3];
         file_axes(m, v, space, MeshFormat::ply, p);
         std::memcpy(record, p, 12);
         std::memcpy(record + 12, &colours[3 * (size_t)v], 3);
-        sink.write(record, 15);
+        chunk->template add<15>(record);
     }
     for (int t = 0; t < nt; t++) {
         unsigned char record[13] = {3};
         std::memcpy(record + 1, &m.triangles[3 * (size_t)t], 12);
-        sink.write(record, 13);
+        chunk->template add<13>(record);
     }
+    chunk->flush();
 }
 
 // A float as JSON that reads back as the same float.
@@ -178,10 +201,11 @@ static void write_glb(Sink& sink, const Mesh& m, const std::vector<std::uint8_t>
     sink.write(json.data(), json.size());
     put(sink, (std::uint32_t)bin);
     put(sink, (std::uint32_t)0x004E4942); // "BIN"
+    const auto chunk = std::make_unique<Chunk<Sink>>(sink);
     for (size_t v = 0; v < nv; v++) {
         float p[3];
         file_axes(m, (int)v, space, MeshFormat::glb, p);
-        sink.write(p, 12);
+        chunk->template add<12>(p);
     }
     float linear[256];
     for (int v = 0; v < 256; v++)
@@ -189,8 +213,9 @@ static void write_glb(Sink& sink, const Mesh& m, const std::vector<std::uint8_t>
     for (size_t v = 0; v < nv; v++) {
         const float c[3] = {linear[colours[3 * v]], linear[colours[3 * v + 1]],
                             linear[colours[3 * v + 2]]};
-        sink.write(c, 12);
+        chunk->template add<12>(c);
     }
+    chunk->flush();
     sink.write(m.triangles.data(), indices);
 }
 

@@ -33,7 +33,7 @@ TEST_F(SolidMesh, OptimalMeshIsClosedFacesOutAndHoldsTheSolid)
         int level_step, point_step, vertices;
         double lab_tolerance; // share of the sections' CIELAB volume
     } cases[] = {
-        {1, 1, 401 * 1602 + 2, 0.0005},
+        {1, 1, 401 * 1602 + 2, 0.0003},
         {2, 4, 201 * 401 + 2, 0.005},
         {400, 534, 2 * 3 + 2, 1.0}, // two levels, three points: still closed
     };
