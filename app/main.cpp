@@ -33,11 +33,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gamutxy: %s\n", message.c_str());
         return 2;
     }
+    PictureRequest pictured;
+    if (!take_picture_options(argc, argv, pictured, message)) {
+        std::fprintf(stderr, "gamutxy: %s\n", message.c_str());
+        return 2;
+    }
     if (info_option(argc, argv, status)) // --help after the start-up options
         return status;
     use_start_options(start);
     prepare();
-    if (!use_user_options(inputs, message)) {
+    if (!use_user_options(inputs, message) || !use_picture(pictured, message)) {
         std::fprintf(stderr, "gamutxy: %s\n", message.c_str());
         return 2;
     }

@@ -52,10 +52,12 @@ void print_key_summary()
                stderr);
     if (extended == 1)
         std::fputs("[U]: u'v'\n", stderr);
-    if (extended == 1 && lab_frame != nullptr)
+    if (extended == 1 && lab_view_frame != nullptr)
         std::fputs("[L]: the solid in CIELAB; arrow keys or dragging turn it\n", stderr);
     if (extra_solid_name != nullptr)
         std::fprintf(stderr, "%s\n", extra_solid_name);
+    if (picture != nullptr)
+        std::fprintf(stderr, "%s\n", picture_summary);
     std::fputs("[ESC]: close the window\n", stderr);
 }
 
@@ -119,12 +121,23 @@ void keyboard(unsigned char key, int, int)
         break;
     case 'L':
     case 'l':
-        if (extended == 1 && lab_frame != nullptr)
+        if (extended == 1 && lab_view_frame != nullptr && picture_shown == 1) { // over a picture
+            picture_shown = 0;
+            lab_view = 1;
+            go = 1;
+            glutIdleFunc(idle);
+        } else if (extended == 1 && lab_view_frame != nullptr) {
             request(lab_view, 1);
+        }
         break;
     case '6':
         if (extra_solid != nullptr)
             request(model, 6);
+        break;
+    case 'R':
+    case 'r':
+        if (picture != nullptr)
+            request(picture_shown, 1 - picture_shown);
         break;
     default:
         break;
@@ -204,12 +217,27 @@ static void compose_ahead_idle()
 }
 
 void (*after_frame)() = nullptr;
+void (*picture)() = nullptr;
+const char* picture_summary = nullptr;
+int picture_shown = 0;
+
+// The picture in place of the diagram: one frame, as display ends its own.
+static void show_picture()
+{
+    picture();
+    glutIdleFunc(nullptr);
+    go = 0;
+}
 
 void show_frame()
 {
     const bool drawn = go == 1;
-    display();
-    if (drawn && after_frame != nullptr)
+    const bool of_picture = drawn && picture_shown == 1 && picture != nullptr;
+    if (of_picture)
+        show_picture();
+    else
+        display();
+    if (drawn && !of_picture && after_frame != nullptr) // the outlines go on the diagram
         after_frame();
     if (go == 0)
         glutIdleFunc(compose_ahead_idle);

@@ -31,9 +31,9 @@ void prepare();
 void print_key_summary();
 
 // GLUT keyboard callback: 1..5 select the model, W/S wireframe or surface, X/Z the
-// diagram, and in an extended run U the u'v' diagram and L the CIELAB view (when a front
-// end has set scene's lab_frame); ESC, Q and q end the process with
-// status 0; every other key does nothing.
+// diagram, in an extended run U the u'v' diagram and L the CIELAB view (when a front end
+// has set scene's lab_view_frame), and in a run with a picture R switches between it and the
+// diagram; ESC, Q and q end the process with status 0; every other key does nothing.
 void keyboard(unsigned char key, int x, int y);
 
 // In the CIELAB view of an extended run (key L; X, Z and U go back to a diagram): the
@@ -94,3 +94,10 @@ void use_start_options(const StartOptions& o);
 
 // Drawn over each frame the window shows (the user's outlines and points), when set.
 extern void (*after_frame)();
+
+// A picture of colour volume in place of the diagram (a run started with --rings or
+// --slice): `picture` draws the whole frame and flushes it, key R switches between it and
+// the diagram, and the key summary lists R with picture_summary. Null in the default run.
+extern void (*picture)();
+extern const char* picture_summary; // the key summary's line, such as "[R]: rings / diagram"
+extern int picture_shown;           // 1 while the picture is shown (at start-up, when set)

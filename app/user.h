@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "abplot/abplot.h"
 #include "app/shell.h"
 #include "input/input.h"
 
@@ -15,3 +16,13 @@ bool take_user_options(int& argc, char** argv, InputOptions& o, std::string& err
 // and points over each frame, the solid as model 6 (shown first), and the run extended.
 // False with the reader's message.
 bool use_user_options(const InputOptions& o, std::string& error);
+
+// Takes --slice, --rings and --intersection with their values out of argv, leaving the
+// other arguments in order; false with a message for a wrong value, and for --size (the
+// window is 800 x 600; gamutxy-render writes other sizes).
+bool take_picture_options(int& argc, char** argv, PictureRequest& r, std::string& error);
+
+// Makes the picture asked for (after use_user_options, with the user's gamuts) and shows
+// it first, with key R to the diagram and back; nothing for no request. False with the
+// message of a name that names nothing.
+bool use_picture(const PictureRequest& r, std::string& error);

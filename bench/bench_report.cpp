@@ -70,6 +70,25 @@ static void LabVolumes(benchmark::State& state)
 }
 BENCHMARK(LabVolumes)->Unit(benchmark::kMillisecond);
 
+// The default coverage table's figures: every area and coverage, and the CIELAB volumes of
+// the five spaces that share D65 with the optimal solid (the loci already computed).
+static void DefaultTableFigures(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(figures(solid(), default_slices, 0, 1));
+}
+BENCHMARK(DefaultTableFigures)->Unit(benchmark::kMillisecond);
+
+// The same from nothing, as gamutxy-report runs: the tables, the loci, the solid, the figures.
+static void DefaultTableFromStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        prepare_tables();
+        benchmark::DoNotOptimize(figures(optimal_from_tables(), default_slices, 0, 1));
+    }
+}
+BENCHMARK(DefaultTableFromStart)->Unit(benchmark::kMillisecond);
+
 static void LabVolumesMonteCarlo(benchmark::State& state)
 {
     double m[9];

@@ -114,8 +114,12 @@ struct Volumes {
     double rgb, optimal, both;
     double rgb_se = 0, optimal_se = 0, both_se = 0; // standard errors (Monte Carlo only)
 };
-// By sections: the midpoint rule over `slices` equal steps of L*, each section's area
-// on the a*b* plane by the shoelace formula with its (X, Z) edges cut below 0.002.
+// By sections: Gauss-Legendre's four nodes on each of `slices` / 40 equal panels of L*,
+// the panels broken again at the lightness of each RGB solid's corners (where a section's
+// area turns a corner as a function of L*); each section's area on the a*b* plane by the
+// shoelace formula, an edge longer than 0.01 in (X, Z) (a curve in a*b*) cut into pieces,
+// each the chord and the parabola through its middle. As precise as the midpoint rule on
+// `slices` steps with edges cut below 0.002, in a fifth of the sections.
 Volumes lab_volumes(const OptimalSolid& s, const double m[9], int slices);
 // Seeded Monte Carlo: n points uniform in a box of L*a*b* around both solids.
 Volumes lab_volumes_mc(const OptimalSolid& s, const double m[9], long n, unsigned long seed);
@@ -222,6 +226,16 @@ Mesh lab_mesh(const Mesh& m, double Xn, double Zn);
 Mesh lab_mesh(Mesh&& m, double Xn, double Zn); // in place of the mesh's own vertices
 // The gamut's white as (Xn, 1, Zn), from its chromaticity.
 void white_of(const Gamut& g, double& Xn, double& Zn);
+// Pointer's gamut of real surface colours (M. R. Pointer, 1980) as a reference gamut:
+// its xy outline (32 points), its white SC, and its table of the greatest chroma C*ab at
+// L* = 15, 20, .., 90 and hue 0, 10, .., 350 degrees (CIELAB of the white SC). No solid
+// here: volume/ builds it from the table.
+constexpr int pointer_lightness_count = 16, pointer_hue_count = 36;
+extern const double pointer_chroma[pointer_lightness_count][pointer_hue_count]; // [L][h]
+extern const Point2d pointer_white; // SC: x 0.310056734303928, y 0.316145704789204
+constexpr int pointer_xy_count = 32;
+extern const Point2d pointer_xy[pointer_xy_count]; // the outline's points in the table's order
+Gamut pointer_gamut();
 
 // Every figure of the coverage table, for the optimal solid s: one row a gamut, the
 // built-in spaces first.

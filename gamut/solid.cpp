@@ -2,6 +2,8 @@
 // the two volume methods.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <cstdint>
 
@@ -276,29 +278,66 @@ Where inside_rgb(const double inv[9], double X, double Y, double Z, double tol)
     return on ? Where::on : Where::in;
 }
 
+// The cube root of a positive normal t by three steps of Halley's method from a guess
+// read off its bits (within 4 %): a few multiplications and a division, where libm's
+// cbrt splits and rebuilds the exponent. It agrees with cbrt to the last bit or one
+// unit in it; the section areas, sums of thousands of such points, by far less than
+// their own error.
+static double cube_root(double t)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    bits = bits / 3 + 0x2A9F7893782DA1CEull;
+    double y;
+    std::memcpy(&y, &bits, sizeof y);
+    for (int k = 0; k < 3; k++) {
+        const double y3 = (y * y) * y;
+        y = y * (y3 + 2.0 * t) / (2.0 * y3 + t);
+    }
+    return y;
+}
+
+// lab_f with that cube root, for the areas.
+static double lab_f_area(double t)
+{
+    return t > lab_e ? cube_root(t) : (lab_k * t + 16.0) / 116.0;
+}
+
 // Twice the signed area on the a*b* plane of a section at Y given in (X, Z): edges cut into pieces
 // shorter than 0.002, since a straight edge in (X, Z) is curved in a*b*.
 static double ab_twice(const std::vector<Point2d>& p, double Y, double Xn, double Zn)
 {
-    constexpr double piece = 0.002;
+    constexpr double piece = 0.01;
     const size_t n = p.size();
     if (n < 3)
         return 0.0;
     const double fy = lab_f(Y);
     double twice = 0.0;
     auto ab = [&](Point2d q) {
-        return Point2d{500.0 * (lab_f(q.x / Xn) - fy), 200.0 * (fy - lab_f(q.y / Zn))};
+        return Point2d{500.0 * (lab_f_area(q.x / Xn) - fy), 200.0 * (fy - lab_f_area(q.y / Zn))};
     };
     Point2d first = ab(p[0]), last = first;
     for (size_t i = 0; i < n; i++) {
         const Point2d a = p[i], b = p[(i + 1) % n];
-        const int cuts = std::max(1, (int)std::ceil(std::hypot(b.x - a.x, b.y - a.y) / piece));
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        if (length <= piece) { // a chord: the optimal sections' edges, most of them
+            const Point2d q = i + 1 == n ? first : ab(b);
+            twice += last.x * q.y - q.x * last.y;
+            last = q;
+            continue;
+        }
+        // A long edge (a display's section): pieces of its curve, each the chord and the
+        // parabola through the piece's middle, whose segment is 4/3 of the triangle under
+        // it (Archimedes); exact to the fourth order in the piece's length.
+        const int cuts = (int)std::ceil(length / piece);
         for (int j = 1; j <= cuts; j++) {
-            const double u = (double)j / cuts;
+            const double u = (double)j / cuts, w = (j - 0.5) / cuts;
             const Point2d q = i + 1 == n && j == cuts
                                 ? first
                                 : ab({a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u});
+            const Point2d m = ab({a.x + (b.x - a.x) * w, a.y + (b.y - a.y) * w});
             twice += last.x * q.y - q.x * last.y;
+            twice += (4.0 / 3.0) * ((m.x - last.x) * (q.y - last.y) - (m.y - last.y) * (q.x - last.x));
             last = q;
         }
     }
@@ -346,6 +385,101 @@ static bool all_inside_convex(const std::vector<Point2d>& p, const std::vector<P
     return true;
 }
 
+// optimal_section by one walk round both levels instead of a search for every angle: each
+// point of either level keeps its own radius, in its own direction from the grey, and
+// meets the other level's edge round that direction, found by walking with it. The same
+// section up to rounding.
+static std::vector<Point2d> optimal_section_walk(const OptimalSolid& s, double Y)
+{
+    int k0, k1;
+    double t;
+    bracket(s, Y, k0, k1, t);
+    const int levels = (int)s.Y.size();
+    const bool real[2] = {k0 >= 0 && k0 < levels, k1 >= 0 && k1 < levels};
+    const int k[2] = {k0, k1};
+    const double share[2] = {1.0 - t, t}; // r = r0 + (r1 - r0) t
+    const Point2d grey = {s.Xn * Y, s.Zn * Y};
+    std::vector<Point2d> out;
+    out.reserve(2 * (size_t)s.n);
+    int at[2] = {0, 0};      // the next point of each level
+    int edge[2] = {-1, -1};  // each level's point at or before the walk's angle
+    while ((real[0] && at[0] < s.n) || (real[1] && at[1] < s.n)) {
+        // The level whose next point comes first by angle.
+        int a;
+        if (!real[1] || at[1] >= s.n)
+            a = 0;
+        else if (!real[0] || at[0] >= s.n)
+            a = 1;
+        else
+            a = s.A[(size_t)k[0] * s.n + at[0]] <= s.A[(size_t)k[1] * s.n + at[1]] ? 0 : 1;
+        const int b = 1 - a;
+        const size_t row = (size_t)k[a] * s.n;
+        const int i = at[a]++;
+        edge[a] = i;
+        const Point2d ga = {s.Xn * s.Y[k[a]], s.Zn * s.Y[k[a]]};
+        const Point2d p = {s.X[row + i] - ga.x, s.Z[row + i] - ga.y};
+        const double ra = std::sqrt(p.x * p.x + p.y * p.y);
+        if (!(ra > 0))
+            continue;
+        const Point2d d = {p.x / ra, p.y / ra};
+        double rb = 0.0; // black or the white: radius 0
+        if (real[b]) {
+            const size_t rowb = (size_t)k[b] * s.n;
+            const int j0 = edge[b] < 0 ? s.n - 1 : edge[b], j1 = j0 + 1 == s.n ? 0 : j0 + 1;
+            const Point2d gb = {s.Xn * s.Y[k[b]], s.Zn * s.Y[k[b]]};
+            const Point2d q = {s.X[rowb + j0] - gb.x, s.Z[rowb + j0] - gb.y};
+            const Point2d e = {s.X[rowb + j1] - s.X[rowb + j0], s.Z[rowb + j1] - s.Z[rowb + j0]};
+            const double denominator = d.x * e.y - d.y * e.x;
+            rb = denominator == 0.0 ? std::min(std::hypot(q.x, q.y), std::hypot(q.x + e.x, q.y + e.y))
+                                    : (q.x * e.y - q.y * e.x) / denominator;
+        }
+        const double r = a == 0 ? ra * share[0] + rb * share[1] : rb * share[0] + ra * share[1];
+        out.push_back({grey.x + r * d.x, grey.y + r * d.y});
+    }
+    return out;
+}
+
+// Whether the convex polygon p lies inside the convex polygon c (every vertex strictly
+// inside): then their intersection is p.
+static bool convex_inside(const std::vector<Point2d>& p, const std::vector<Point2d>& c)
+{
+    return p.size() >= 3 && all_inside_convex(p, c);
+}
+
+// clang-format off
+// Gauss-Legendre's four nodes and weights on [-1, 1].
+static const double gauss_x[4] = {-0.86113631159405257522, -0.33998104358485626480,
+                                   0.33998104358485626480,  0.86113631159405257522};
+static const double gauss_w[4] = { 0.34785484513745385737,  0.65214515486254614263,
+                                   0.65214515486254614263,  0.34785484513745385737};
+// clang-format on
+
+// The panels of L* that the sections are taken on: `slices` / 40 equal ones, each broken
+// again at the lightness of every corner of the matrix gamuts' RGB solids, where their
+// sections' areas turn a corner as functions of L*.
+static std::vector<double> panel_cuts(int slices, const Gamut* const* g, int count)
+{
+    const int panels = std::max(1, slices / 40);
+    std::vector<double> cuts;
+    for (int k = 0; k <= panels; k++)
+        cuts.push_back(100.0 * k / panels);
+    for (int j = 0; j < count; j++)
+        if (g[j]->matrix)
+            for (int corner = 1; corner < 7; corner++) {
+                const double r = corner & 1, gg = (corner >> 1) & 1, b = (corner >> 2) & 1;
+                const double Y = (g[j]->m[3] * r + g[j]->m[4] * gg) + g[j]->m[5] * b;
+                const double L = 116.0 * lab_f(Y) - 16.0;
+                if (L > 0.0 && L < 100.0)
+                    cuts.push_back(L);
+            }
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<double> out;
+    for (double c : cuts)
+        if (out.empty() || c - out.back() > 1e-9)
+            out.push_back(c);
+    return out;
+}
+
 double lab_volumes(const OptimalSolid& s, int slices, const Gamut* const* g, int count,
                    Volumes* v)
 {
@@ -356,17 +490,19 @@ double lab_volumes(const OptimalSolid& s, int slices, const Gamut* const* g, int
         if (!g[j]->matrix)
             slicers[j] = std::make_unique<MeshSlicer>(g[j]->solid);
     }
-    const double dL = 100.0 / slices;
-    for (int i = 0; i < slices; i++) {
-        const double L = (i + 0.5) * dL;
+    // One section of every solid at L, its a*b* area weighted by dL.
+    auto section = [&](double L, double dL) {
         const double Y = lab_finv((L + 16.0) / 116.0);
-        const std::vector<Point2d> opt = optimal_section(s, Y); // the same for every solid
+        const std::vector<Point2d> opt = optimal_section_walk(s, Y); // the same for every solid
         optimal += ab_area(opt, Y, s.Xn, s.Zn) * dL;
         for (int j = 0; j < count; j++) {
             if (g[j]->matrix) {
                 const std::vector<Point2d> rgb = rgb_section(g[j]->m, Y);
-                v[j].rgb += ab_area(rgb, Y, s.Xn, s.Zn) * dL;
-                v[j].both += ab_area(clip_convex(opt, rgb), Y, s.Xn, s.Zn) * dL;
+                const double area = ab_area(rgb, Y, s.Xn, s.Zn) * dL;
+                v[j].rgb += area;
+                // A section wholly inside the optimal one is its own intersection.
+                v[j].both += convex_inside(rgb, opt) ? area
+                                                     : ab_area(clip_convex(opt, rgb), Y, s.Xn, s.Zn) * dL;
                 continue;
             }
             // A mesh's section may be dented or holed: it is the subject clipped by the
@@ -378,6 +514,12 @@ double lab_volumes(const OptimalSolid& s, int slices, const Gamut* const* g, int
                     l = clip_convex(l, opt);
             v[j].both += ab_area(loops, Y, s.Xn, s.Zn) * dL;
         }
+    };
+    const std::vector<double> cuts = panel_cuts(slices, g, count);
+    for (size_t p = 0; p + 1 < cuts.size(); p++) {
+        const double mid = (cuts[p] + cuts[p + 1]) / 2.0, half = (cuts[p + 1] - cuts[p]) / 2.0;
+        for (int k = 0; k < 4; k++)
+            section(mid + half * gauss_x[k], half * gauss_w[k]);
     }
     for (int j = 0; j < count; j++)
         v[j].optimal = optimal;

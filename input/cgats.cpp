@@ -278,7 +278,8 @@ struct Patch {
 // from 0 to the device maximum), each surface point the mean of the patches at it; false
 // when a surface point has no patch. Each face's grid squares are split into two
 // triangles, counter-clockwise seen from outside the cube, vertices shared between faces.
-bool cube_surface(const std::vector<Patch>& p, const std::vector<double>& levels, Mesh& mesh)
+bool cube_surface(const std::vector<Patch>& p, const std::vector<double>& levels, Mesh& mesh,
+                  bool other_diagonal = false)
 {
     const int n = (int)levels.size();
     auto level = [&](double v) {
@@ -329,7 +330,11 @@ bool cube_surface(const std::vector<Patch>& p, const std::vector<double>& levels
                               p01 = corner(0, 1);
                     const int outward[6] = {p00, p10, p11, p00, p11, p01};
                     const int inward[6] = {p00, p11, p10, p00, p01, p11};
-                    const int* t = side == 0 ? inward : outward;
+                    // Split along p10 - p01 instead, as display volume measurements are.
+                    const int outward_other[6] = {p00, p10, p01, p10, p11, p01};
+                    const int inward_other[6] = {p00, p01, p10, p10, p01, p11};
+                    const int* t = other_diagonal ? (side == 0 ? inward_other : outward_other)
+                                                  : (side == 0 ? inward : outward);
                     mesh.triangles.insert(mesh.triangles.end(), t, t + 6);
                 }
         }
@@ -387,8 +392,79 @@ std::string stem_of(const std::string& name)
 
 } // namespace
 
-bool read_measurements_memory(const void* data, std::size_t size, const std::string& name,
-                              Measurements& m, std::string& error)
+// The standard's layout of a display's volume measurement: the 602 patches of the RGB
+// cube's surface at 11 levels an edge, each once, the levels rising and alike in R, G and
+// B, and Y rising along each edge from black to a primary. False at the first patch that
+// breaks it (its line), or at the data's end for a count.
+static bool check_surface_layout(const std::vector<Patch>& p, const Layout& layout, double scale,
+                                 const Messages& msg)
+{
+    constexpr int levels = 11, points = 602;
+    if (p.size() != (size_t)points)
+        return msg.fail(layout.end_line, std::to_string(p.size()) +
+                                             " patches: a display's volume measurement has 602 "
+                                             "(the RGB cube's surface at 11 levels an edge)");
+    // The grid: each channel's levels are its values along its edge from black (the other
+    // two at 0), which must be 11, from 0 to the device maximum, the same for R, G and B.
+    std::vector<std::pair<double, size_t>> edge[3]; // (level, row), black on every edge
+    for (size_t r = 0; r < p.size(); r++)
+        for (int c = 0; c < 3; c++)
+            if (p[r].device[(c + 1) % 3] == 0 && p[r].device[(c + 2) % 3] == 0)
+                edge[c].push_back({p[r].device[c], r});
+    for (int c = 0; c < 3; c++) {
+        std::stable_sort(edge[c].begin(), edge[c].end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        const std::string name = std::string(1, "RGB"[c]);
+        for (size_t k = 1; k < edge[c].size(); k++)
+            if (edge[c][k].first == edge[c][k - 1].first)
+                return msg.fail(layout.rows[edge[c][k].second].line,
+                                "the same device values twice");
+        bool same = edge[c].size() == (size_t)levels && edge[c].back().first == scale;
+        for (size_t k = 0; same && k < edge[c].size(); k++)
+            same = edge[c][k].first == edge[0][k].first;
+        if (!same)
+            return msg.fail(edge[c].empty() ? layout.end_line
+                                            : layout.rows[edge[c].back().second].line,
+                            "the " + name + " edge from black has " +
+                                std::to_string(edge[c].size()) +
+                                " levels up to " +
+                                number_text(edge[c].empty() ? 0.0 : edge[c].back().first) +
+                                ": expected the same 11 on every edge, 0 to " + number_text(scale));
+        // The display's response along it: Y rising with the device value, else the
+        // device values and colours do not belong together.
+        for (size_t k = 1; k < edge[c].size(); k++)
+            if (!(p[edge[c][k].second].Y > p[edge[c][k - 1].second].Y))
+                return msg.fail(layout.rows[edge[c][k].second].line,
+                                "Y does not rise along the " + name + " edge from black (at " +
+                                    number_text(edge[c][k].first) + ")");
+    }
+    std::vector<double> grid(levels);
+    for (int k = 0; k < levels; k++)
+        grid[k] = edge[0][k].first;
+    // Every patch on that grid's surface, each point once.
+    std::vector<char> seen(levels * levels * levels, 0);
+    for (size_t r = 0; r < p.size(); r++) {
+        int g[3];
+        for (int c = 0; c < 3; c++) {
+            const auto at = std::find(grid.begin(), grid.end(), p[r].device[c]);
+            g[c] = at == grid.end() ? -1 : (int)(at - grid.begin());
+        }
+        if (g[0] < 0 || g[1] < 0 || g[2] < 0)
+            return msg.fail(layout.rows[r].line, "device values off the grid's 11 levels");
+        const bool surface = g[0] == 0 || g[1] == 0 || g[2] == 0 || g[0] == levels - 1 ||
+                             g[1] == levels - 1 || g[2] == levels - 1;
+        if (!surface)
+            return msg.fail(layout.rows[r].line, "a patch inside the cube, not on its surface");
+        char& s = seen[(g[0] * levels + g[1]) * levels + g[2]];
+        if (s)
+            return msg.fail(layout.rows[r].line, "the same device values twice");
+        s = 1;
+    }
+    return true;
+}
+
+static bool read_cgats(const void* data, std::size_t size, const std::string& name,
+                       Measurements& m, std::string& error, bool surface_layout)
 {
     const Messages msg{name, error};
     const std::string_view text((const char*)data, data ? size : 0);
@@ -510,6 +586,13 @@ bool read_measurements_memory(const void* data, std::size_t size, const std::str
         return msg.fail(0, "device values up to " + number_text(top) +
                                ": expected 0..100 (percent) or 0..1");
     const double scale = top <= 1 ? 1.0 : 100.0;
+    if (surface_layout) {
+        if (f.channels != 3 || f.lab)
+            return msg.fail(layout.format_line, "a display's volume measurement needs the fields "
+                                                "RGB_R, RGB_G, RGB_B and XYZ_X, XYZ_Y, XYZ_Z");
+        if (!check_surface_layout(patches, layout, scale, msg))
+            return false;
+    }
 
     // The device white (RGB all at the maximum, CMYK all 0), the mean of every patch of
     // it (a target repeats its white to follow drift), else the brightest patch.
@@ -558,7 +641,7 @@ bool read_measurements_memory(const void* data, std::size_t size, const std::str
     g.outline = convex_hull(xy);
     std::vector<double> levels;
     if (f.channels == 3 && grid_levels(patches, scale, levels))
-        out.has_solid = cube_surface(patches, levels, g.solid);
+        out.has_solid = cube_surface(patches, levels, g.solid, surface_layout);
     m = std::move(out);
     return true;
 }
@@ -569,4 +652,25 @@ bool read_measurements(const std::string& path, Measurements& m, std::string& er
     if (!read_file(path, bytes, error))
         return false;
     return read_measurements_memory(bytes.data(), bytes.size(), path, m, error);
+}
+
+bool read_measurements_memory(const void* data, std::size_t size, const std::string& name,
+                              Measurements& m, std::string& error)
+{
+    return read_cgats(data, size, name, m, error, false);
+}
+
+bool read_surface_measurements_memory(const void* data, std::size_t size,
+                                      const std::string& name, Measurements& m,
+                                      std::string& error)
+{
+    return read_cgats(data, size, name, m, error, true);
+}
+
+bool read_surface_measurements(const std::string& path, Measurements& m, std::string& error)
+{
+    std::string bytes;
+    if (!read_file(path, bytes, error))
+        return false;
+    return read_surface_measurements_memory(bytes.data(), bytes.size(), path, m, error);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,16 @@ struct Measurements {
 bool read_measurements(const std::string& path, Measurements& m, std::string& error);
 bool read_measurements_memory(const void* data, std::size_t size, const std::string& name,
                               Measurements& m, std::string& error);
+
+// The same, held to the layout of a display's volume measurement: exactly the 602 patches
+// of the RGB cube's surface at 11 levels an edge (each once), RGB_R/G/B and XYZ_X/Y/Z, the
+// levels rising and alike in R, G and B, and Y rising along each edge from black. False
+// with the line of the first patch that breaks it. Each grid square of the solid is split
+// along the diagonal joining its corners where one channel is up and the other down, as
+// display volume measurements triangulate it.
+bool read_surface_measurements(const std::string& path, Measurements& m, std::string& error);
+bool read_surface_measurements_memory(const void* data, std::size_t size, const std::string& name,
+                                      Measurements& m, std::string& error);
 
 // --spectra FILE.csv: a header row (the wavelength column, then one name a sample), then
 // one row a wavelength in nm, rising. Reflectance (0..1, or 0..100 with percent) gives
@@ -103,6 +114,11 @@ struct InputOptions {
     std::vector<std::string> spectra;      // --spectra FILE.csv
     SpectraOptions spectra_options;        // --percent, --emission
     std::string solid;                     // --solid NAME: a user gamut's key
+    bool surface_layout = false;           // measurement files must be the 602-patch surface
+                                           // (read_surface_measurements), as volumes need
+    // Files already in memory, by the name the lists above give them (the web page's
+    // chosen files, which it has no file system for): read from here, not from disk.
+    const std::map<std::string, std::string>* given = nullptr;
     bool any() const
     {
         return !spaces.empty() || !profiles.empty() || !measurements.empty() || !spectra.empty();

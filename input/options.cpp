@@ -57,6 +57,15 @@ bool take_input_option(int argc, const char* const* argv, int& i, InputOptions& 
     return true;
 }
 
+// A file's bytes when they were given in memory, else null: read it from disk.
+static const std::string* given(const InputOptions& o, const std::string& path)
+{
+    if (o.given == nullptr)
+        return nullptr;
+    const auto at = o.given->find(path);
+    return at == o.given->end() ? nullptr : &at->second;
+}
+
 bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error)
 {
     UserInputs out;
@@ -68,20 +77,34 @@ bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error)
     }
     for (const std::string& path : o.profiles) {
         Gamut g;
-        if (!read_profile(path, g, error))
+        const std::string* bytes = given(o, path);
+        if (bytes != nullptr ? !read_profile_memory(bytes->data(), bytes->size(), path, g, error)
+                             : !read_profile(path, g, error))
             return false;
         out.gamuts.push_back(g);
     }
     for (const std::string& path : o.measurements) {
         Measurements m;
-        if (!read_measurements(path, m, error))
+        const std::string* bytes = given(o, path);
+        const bool read =
+            bytes != nullptr
+                ? (o.surface_layout ? read_surface_measurements_memory(bytes->data(), bytes->size(),
+                                                                       path, m, error)
+                                    : read_measurements_memory(bytes->data(), bytes->size(), path,
+                                                               m, error))
+                : (o.surface_layout ? read_surface_measurements(path, m, error)
+                                    : read_measurements(path, m, error));
+        if (!read)
             return false;
         out.patches.insert(out.patches.end(), m.patches.begin(), m.patches.end());
         out.gamuts.push_back(m.gamut); // its outline at least; its solid when it has one
     }
     for (const std::string& path : o.spectra) {
         std::vector<ColourPoint> samples;
-        if (!read_spectra(path, o.spectra_options, samples, error))
+        const std::string* bytes = given(o, path);
+        if (bytes != nullptr ? !read_spectra_memory(bytes->data(), bytes->size(), path,
+                                                    o.spectra_options, samples, error)
+                             : !read_spectra(path, o.spectra_options, samples, error))
             return false;
         out.spectra.insert(out.spectra.end(), samples.begin(), samples.end());
     }

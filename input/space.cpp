@@ -1,9 +1,9 @@
 // --space NAME=xr,yr,xg,yg,xb,yb,xw,yw: an RGB space from the chromaticities of its
 // primaries and white, its matrix formed exactly as the built-in spaces' are.
-#include <charconv>
 #include <cmath>
 
 #include "input/input.h"
+#include "input/text.h"
 
 constexpr std::size_t max_space_name = 32;
 
@@ -13,13 +13,10 @@ static bool name_char(char c)
            c == '_' || c == '.';
 }
 
-// One number, the whole field: from_chars takes no leading space or '+', no locale, and
-// leaves trailing characters unread, which then refuse the field.
-static bool parse_number(const std::string& field, double& v)
+// One number, the whole field, with no '+' in front.
+static bool parse_field(const std::string& field, double& v)
 {
-    const char* end = field.data() + field.size();
-    const auto r = std::from_chars(field.data(), end, v);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
+    return (field.empty() || field[0] != '+') && parse_number(field, v);
 }
 
 // The chromaticities that make an RGB space: 0 < x and 0 < y for all, and for the white
@@ -119,7 +116,7 @@ bool parse_space(const std::string& value, Gamut& g, std::string& error)
     }
     double v[8];
     for (int i = 0; i < 8; i++)
-        if (!parse_number(fields[i], v[i])) {
+        if (!parse_field(fields[i], v[i])) {
             error = prefix + "'" + fields[i] + "' is not a finite number";
             return false;
         }

@@ -17,6 +17,10 @@ std::string printable(std::string_view s);
 // A decimal number that is the whole of s and finite; '+' allowed in front; no
 // hexadecimal, no "inf" or "nan". Independent of the locale.
 bool parse_number(std::string_view s, double& v);
+// The same by the syntax checked first ('-', digits with at most one point, an exponent
+// with digits), then strtod, which rounds correctly: for the web build, whose C++ library
+// has no from_chars for doubles. Its locale there is always "C".
+bool parse_number_by_strtod(std::string_view s, double& v);
 
 // v as %g.
 std::string number_text(double v);

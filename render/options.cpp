@@ -1,11 +1,13 @@
 // The command line of gamutxy-render and the names of its files.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "gamut/gamut.h"
 #include "meshout/meshout.h"
 #include <cstdlib>
 #include "render/render.h"
+#include "scene/scene.h"
 
 static const char* const render_usage_format =
     "usage: gamutxy-render [--model 1..5] [--diagram xy|triangle|uv] [--wireframe|--surface]\n"
@@ -18,6 +20,9 @@ static const char* const render_usage_format =
     "       gamutxy-render [--illuminant NAME] [--observer 2|10] [--overlay LIST]\n"
     "                      [--space ...] [--profile FILE] [--measurements FILE]\n"
     "                      [--spectra FILE] --all DIR\n"
+    "       gamutxy-render --slice L | --rings G[,R] [--intersection] [--size WxH]\n"
+    "                      [--overlay LIST] [--space ...] [--profile FILE]\n"
+    "                      [--measurements FILE] -o FILE.png|FILE.svg\n"
     "       gamutxy-render --help | --version\n"
     "\n"
     "Writes the picture that the gamutxy window shows for one view as an 800 x 600\n"
@@ -38,8 +43,8 @@ static const char* const render_usage_format =
     "                  white whatever the illuminant and observer.\n"
     "  --overlay LIST  outlines the chromaticity triangles of the spaces in LIST (commas\n"
     "                  between: 1..5, srgb, p3-d65, adobe-rgb, rec2020, model5, ntsc,\n"
-    "                  dci-p3, prophoto, acescg), each in its colour, named at the top\n"
-    "                  right\n"
+    "                  dci-p3, prophoto, acescg; pointer: Pointer's gamut of real surface\n"
+    "                  colours, dashed), each in its colour, named at the top right\n"
     "%s"
     "                  The user's gamuts are outlined over every view in colours of\n"
     "                  their own and named at the top right.\n"
@@ -57,6 +62,7 @@ static const char* const render_usage_format =
     "                  for .ply, glTF 2.0 binary for .glb\n"
     "  --mesh-space S  lab: the mesh in CIELAB of the solid's white (default); xyz: in XYZ\n"
     "  -o FILE         the PNG file; - writes standard output\n"
+    "%s"
     "  --all DIR       all 20 views into DIR (made if missing), named like\n"
     "                  model3-adobe-rgb-triangle-surface.png\n"
     "  -h, --help      this text\n"
@@ -65,7 +71,15 @@ static const char* const render_usage_format =
     "Exit status: 0 when written, 2 for a wrong command line or an output that cannot\n"
     "be written (then no file is left behind).\n";
 
-static const std::string usage_string = with_input_usage(render_usage_format);
+// The input options' lines, then the pictures' after -o.
+static std::string usage_text()
+{
+    std::string s = with_input_usage(render_usage_format);
+    const size_t at = s.find("%s");
+    return s.replace(at, 2, picture_usage);
+}
+
+static const std::string usage_string = usage_text();
 const char* const render_usage = usage_string.c_str();
 
 const char* const render_version = "gamutxy-render " GAMUTXY_VERSION "\n";
@@ -114,10 +128,14 @@ static bool parse_overlay(const std::string& value, std::vector<int>& list, std:
     for (;;) {
         const size_t comma = value.find(',', start);
         const std::string name = value.substr(start, comma - start);
-        const int space = find_space(name);
+        std::string lower = name;
+        for (char& ch : lower)
+            ch = (char)std::tolower((unsigned char)ch);
+        const int space = lower == "pointer" ? overlay_pointer : find_space(name);
         if (space < 0) {
             error = "--overlay takes spaces 1..5, srgb, p3-d65, adobe-rgb, rec2020, model5, "
-                    "ntsc, dci-p3, prophoto, acescg with commas between, not '" + name + "'";
+                    "ntsc, dci-p3, prophoto, acescg or pointer with commas between, not '" +
+                    name + "'";
             return false;
         }
         if (std::find(list.begin(), list.end(), space) == list.end())
@@ -196,6 +214,10 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
         return true;
     }
     bool taken = false;
+    if (!take_picture_option(argc, argv, i, o.picture, taken, error))
+        return false;
+    if (taken)
+        return true;
     if (!take_input_option(argc, argv, i, o.inputs, taken, error))
         return false;
     if (taken) {
@@ -215,9 +237,11 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
 bool parse_options(int argc, const char* const* argv, RenderOptions& options, std::string& error)
 {
     RenderOptions o;
-    bool view_given = false, model_given = false;
+    bool view_given = false, model_given = false, start_given = false;
     MeshFormat format;
     for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--illuminant") == 0 || std::strcmp(argv[i], "--observer") == 0)
+            start_given = true;
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             options = RenderOptions{};
             options.help = true;
@@ -231,7 +255,19 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
         if (!parse_one(argc, argv, i, o, view_given, model_given, error))
             return false;
     }
-    if (!o.all_dir.empty() && !o.output.empty())
+    const bool picture = o.picture.kind != PictureRequest::Kind::none;
+    if (!check_picture_request(o.picture, error))
+        return false;
+    if (picture && !o.all_dir.empty())
+        error = "--all writes the views: leave out --slice and --rings";
+    else if (picture && !o.mesh.empty())
+        error = "--mesh writes a solid's surface: leave out --slice and --rings";
+    else if (picture && (view_given || start_given))
+        error = "--slice and --rings draw in CIELAB D50: leave out --model, --diagram, "
+                "--wireframe, --surface, --solid, --illuminant and --observer";
+    else if (picture && !svg_name(o.output) && (o.picture.width > 800 || o.picture.height > 600))
+        error = "a PNG picture is at most 800x600: give a smaller --size or -o NAME.svg";
+    else if (!o.all_dir.empty() && !o.output.empty())
         error = "-o and --all do not go together";
     else if (!o.all_dir.empty() && view_given)
         error = "--all writes every view: leave out --model, --diagram, --wireframe, "
@@ -253,6 +289,16 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
         return true;
     }
     return false;
+}
+
+bool svg_name(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end)
+        c = (char)std::tolower((unsigned char)c);
+    return end == ".svg";
 }
 
 View view_at(int index)

@@ -27,9 +27,10 @@ static void on_warning(png_structp, png_const_charp)
 {
 }
 
-// Encodes the image onto f: 800 x 600, 8 bits per channel, RGB, no other chunk. No
-// C++ object lives across the setjmp, since libpng's errors come back by longjmp.
-static bool encode(FILE* f, PngError& e)
+// Encodes the image's top-left w x h pixels onto f (the whole image: 800 x 600), 8 bits
+// per channel, RGB, no other chunk. No C++ object lives across the setjmp, since
+// libpng's errors come back by longjmp.
+static bool encode(FILE* f, PngError& e, int w, int h)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e, on_error, on_warning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -43,22 +44,27 @@ static bool encode(FILE* f, PngError& e)
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, softgl::width, softgl::height, 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < softgl::height; y++)
+    for (int y = 0; y < h; y++)
         png_write_row(png, softgl::image() + 3 * softgl::width * y);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-bool write_png(const std::string& path, std::string& error, fileout::Links links)
+bool write_png(const std::string& path, std::string& error, fileout::Links links, int width,
+               int height)
 {
-    const fileout::Writer png = [](std::FILE* f, std::string& reason) {
+    if (width < 1 || height < 1 || width > softgl::width || height > softgl::height) {
+        error = "cannot write " + path + ": a PNG picture is at most 800 x 600";
+        return false;
+    }
+    const fileout::Writer png = [width, height](std::FILE* f, std::string& reason) {
         PngError e = {"", 0};
         errno = 0;
-        if (encode(f, e))
+        if (encode(f, e, width, height))
             return true;
         if (e.saved_errno == 0)
             reason = e.message;

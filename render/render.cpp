@@ -100,6 +100,27 @@ static bool use_lab_options(const RenderOptions& o, std::string& error)
     return false;
 }
 
+// A picture of colour volume: the data prepared (without the viewer's loci), the user's
+// gamuts read, the figure made and written as SVG or drawn in softgl and written as PNG.
+static int write_picture(const RenderOptions& o)
+{
+    std::string error;
+    prepare();
+    if (!load_user_data(o.inputs, error))
+        return fail(error);
+    Figure f;
+    if (!make_figure(o.picture, o.overlay, user_data().gamuts, f, error))
+        return fail(error);
+    if (svg_name(o.output))
+        return svg::write(o.output, figure_svg(f), error) ? 0 : fail(error);
+    softgl::reset();
+    softgl::set_logging(false);
+    init();
+    resize(softgl::width, softgl::height);
+    draw_figure(f);
+    return write_png(o.output, error, fileout::Links::follow, f.width, f.height) ? 0 : fail(error);
+}
+
 int render_main(int argc, const char* const* argv)
 {
     RenderOptions options;
@@ -111,6 +132,8 @@ int render_main(int argc, const char* const* argv)
     if (options.version)
         return print(render_version);
     use_start_options(options.start);
+    if (options.picture.kind != PictureRequest::Kind::none)
+        return write_picture(options);
     if (!options.all_dir.empty())
         return write_all(options.all_dir, options.overlay, options.inputs);
     open_viewer();

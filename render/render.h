@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "abplot/abplot.h"
 #include "app/shell.h"
 #include "fileout/fileout.h"
 #include "input/input.h"
@@ -40,6 +41,8 @@ struct RenderOptions {
     std::string wire;          // --wire: a second solid, outlined over the CIELAB view
     std::string mesh;          // --mesh: the selected solid's surface into a .ply or .glb
     bool mesh_lab = true;      // --mesh-space lab (default) or xyz
+    PictureRequest picture;   // --slice, --rings, --size, --intersection: a picture of
+                              // colour volume in place of a view
     bool help = false;     // --help or -h anywhere: the usage, nothing else
     bool version = false;  // --version anywhere: the version, nothing else
 };
@@ -77,10 +80,14 @@ void draw_view(const View& view);
 // softgl's image as an 8-bit RGB PNG, written through fileout: "-" and a name such as
 // /dev/stdout write the open descriptor, a file is written under a temporary name in its
 // own folder and renamed, so a failure leaves nothing. links: follow for a name the user
-// gave, replace for a name made inside --all's folder. False with a one-line message if
-// it cannot be written.
+// gave, replace for a name made inside --all's folder. width x height: the image's
+// top-left part that is written (at most the whole 800 x 600). False with a one-line
+// message if it cannot be written.
 bool write_png(const std::string& path, std::string& error,
-               fileout::Links links = fileout::Links::follow);
+               fileout::Links links = fileout::Links::follow, int width = 800, int height = 600);
+
+// Whether a name asks for SVG: it ends in ".svg" (in any case).
+bool svg_name(const std::string& path);
 
 // The whole tool: returns the exit status, 0, or 2 after a one-line error on stderr.
 int render_main(int argc, const char* const* argv);

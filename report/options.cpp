@@ -11,6 +11,8 @@ static const char* const report_usage_format =
     "       gamutxy-report --loci FILE.csv\n"
     "       gamutxy-report --inside [--lab] < colours\n"
     "       gamutxy-report --spectra FILE.csv [--percent|--emission] [--csv|--json]\n"
+    "       gamutxy-report --volumes [--method idms|converged] [--adaptation bradford|none]\n"
+    "                      [--csv|--json]\n"
     "With any of them: [--space ...] [--profile FILE] [--measurements FILE], each a\n"
     "row of the tables and a column of --inside.\n"
     "\n"
@@ -28,6 +30,16 @@ static const char* const report_usage_format =
     "  --monte-carlo N the CIELAB volumes also by a seeded Monte Carlo estimate of N\n"
     "                  points, with its standard error (a share no point reached: -)\n"
     "  --seed S        the Monte Carlo seed (default 1)\n"
+    "  --volumes       the volume table instead: each gamut's CIELAB volume as displays\n"
+    "                  are measured (cylindrical integration over 100 L* x 360 hue cells,\n"
+    "                  D50 by Bradford) and the % of sRGB, DCI-P3, Rec. 2020, the optimal\n"
+    "                  solid under D50 and Pointer's gamut it covers, and of it inside each;\n"
+    "                  --measurements files must then hold the 602-patch cube surface\n"
+    "  --method M      with --volumes: idms (default; the RGB cube's surface at 11 encoded\n"
+    "                  levels an edge, 602 points) or converged (refined until the volume\n"
+    "                  moves by under 0.01 %%)\n"
+    "  --adaptation A  with --volumes: bradford (default; to D50) or none (CIELAB of each\n"
+    "                  gamut's own white; the optimal solid of --illuminant)\n"
     "  --loci FILE     writes the optimal-colour loci of all 401 levels as CSV\n"
     "                  (level,level_Y,sampling,start_nm,X,Y,Z,x,y); - for standard output\n"
     "  --inside        reads colours from standard input, one a line, 'X Y Z' with the\n"
@@ -69,11 +81,12 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
                           std::string& error)
 {
     ReportOptions o;
-    bool format_given = false;
+    bool format_given = false, method_given = false;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         const bool takes_value = arg == "--loci" || arg == "--monte-carlo" || arg == "--seed" ||
-                                 arg == "--illuminant" || arg == "--observer";
+                                 arg == "--illuminant" || arg == "--observer" ||
+                                 arg == "--method" || arg == "--adaptation";
         if (takes_value && (i + 1 >= argc || argv[i + 1][0] == '\0')) {
             error = arg + " needs a value";
             return false;
@@ -111,6 +124,24 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
                 return false;
             }
             o.observer = value == "2" ? 2 : 10;
+        } else if (arg == "--volumes") {
+            o.volumes = true;
+        } else if (arg == "--method") {
+            const std::string value = argv[++i];
+            if (value != "idms" && value != "converged") {
+                error = "--method must be idms or converged, not '" + value + "'";
+                return false;
+            }
+            method_given = true;
+            o.volume.method = value == "idms" ? VolumeMethod::idms : VolumeMethod::converged;
+        } else if (arg == "--adaptation") {
+            const std::string value = argv[++i];
+            if (value != "bradford" && value != "none") {
+                error = "--adaptation must be bradford or none, not '" + value + "'";
+                return false;
+            }
+            method_given = true;
+            o.volume.adaptation = value == "none" ? Adaptation::none : Adaptation::bradford;
         } else if (arg == "--inside") {
             o.inside = true;
         } else if (arg == "--lab") {
@@ -142,6 +173,12 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
         error = "--inside answers colours: leave out --csv, --json, --monte-carlo and --loci";
     else if (!o.loci.empty() && table)
         error = "--loci writes the loci: leave out --csv, --json and --monte-carlo";
+    else if (method_given && !o.volumes)
+        error = "--method and --adaptation go with --volumes";
+    else if (o.volumes && (o.inside || !o.loci.empty() || o.monte_carlo > 0 ||
+                           !o.inputs.spectra.empty()))
+        error = "--volumes prints the volume table: leave out --inside, --loci, --monte-carlo "
+                "and --spectra";
     else if (!o.inputs.solid.empty())
         error = "--solid is for the pictures (gamutxy-render, gamutxy)";
     else if (!o.inputs.spectra.empty() && (o.inside || !o.loci.empty() || o.monte_carlo > 0))
@@ -152,6 +189,7 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
     else if (o.inputs.spectra_options.percent && o.inputs.spectra_options.emission)
         error = "give one of --percent and --emission";
     else {
+        o.inputs.surface_layout = o.volumes;
         options = o;
         return true;
     }

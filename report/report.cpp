@@ -22,7 +22,12 @@ int report_main(int argc, const char* const* argv)
         const int e = fileout::print(o.help ? report_usage : "gamutxy-report " GAMUTXY_VERSION "\n");
         return e == 0 ? 0 : fail(std::string("cannot write standard output: ") + std::strerror(e));
     }
-    set_selection(o.illuminant.c_str(), o.observer);
+    // The volume table's optimal solid is under D50, where CIELAB is taken (unless no
+    // adaptation is asked for: then it is the selected illuminant's).
+    if (o.volumes && o.volume.adaptation == Adaptation::bradford)
+        set_selection("D50", 2);
+    else
+        set_selection(o.illuminant.c_str(), o.observer);
     prepare_tables();
     if (!o.loci.empty())
         return write_loci(o.loci, error) ? 0 : fail(error);
@@ -39,6 +44,8 @@ int report_main(int argc, const char* const* argv)
             solids.push_back(g);
     if (o.inside)
         status = answer_inside(stdin, stdout, stderr, s, o.lab, solids);
+    else if (o.volumes)
+        print_volumes(stdout, volume_figures(s, u.gamuts, o.volume), o.format);
     else if (!o.inputs.spectra.empty())
         print_spectra(stdout, u.spectra, s, solids, o.format);
     else

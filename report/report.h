@@ -4,6 +4,7 @@
 //     gamutxy-report --json               the same for programs (or --csv)
 //     gamutxy-report --loci loci.csv      the optimal-colour loci of all 401 levels
 //     gamutxy-report --inside < colours   is each colour a possible surface colour?
+//     gamutxy-report --volumes            CIELAB volumes as displays are measured
 //
 // Every figure comes from the gamut library; this folder only reads the command line
 // and formats.
@@ -14,6 +15,7 @@
 
 #include "gamut/gamut.h"
 #include "input/input.h"
+#include "volume/volume.h"
 
 enum class Format { text, csv, json };
 
@@ -27,6 +29,8 @@ struct ReportOptions {
     std::string illuminant = "D65"; // --illuminant, as gamutxy-render takes it
     int observer = 2;               // --observer 2 or 10
     InputOptions inputs;            // --space, --profile, --measurements, --spectra
+    bool volumes = false;           // --volumes: the volume table instead of the coverage table
+    VolumeOptions volume;           // --method, --adaptation
     bool help = false, version = false;
 };
 
@@ -38,6 +42,9 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& o,
 
 // The coverage table in the chosen format.
 void print_figures(std::FILE* out, const Figures& f, Format format);
+
+// The volume table (--volumes) in the chosen format.
+void print_volumes(std::FILE* out, const VolumeFigures& f, Format format);
 
 // Writes the loci (level, Y, sampling, start wavelength, X, Y, Z, x, y) through fileout;
 // false with a message if the file cannot be written (then no file is left).

@@ -12,7 +12,7 @@
 
 void (*extra_solid)() = nullptr;
 const char* extra_solid_name = nullptr;
-void (*lab_frame)() = nullptr;
+void (*lab_view_frame)() = nullptr;
 
 // Rows below the five labels: the extra solid's label takes the first when there is one.
 static int rows_below_labels()
@@ -137,8 +137,8 @@ void display()
     if (kj == 0)
         first_time();
     kj = 1;
-    if (lab_view == 1 && lab_frame != nullptr) {
-        lab_frame();
+    if (lab_view == 1 && lab_view_frame != nullptr) {
+        lab_view_frame();
         glutIdleFunc(nullptr);
         go = 0;
         return;

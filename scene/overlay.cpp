@@ -1,6 +1,8 @@
-// Outlines of RGB spaces' chromaticity triangles over a finished frame, for comparing
-// spaces, with a legend at the top right. Nothing is drawn for an empty list, so the
+// Outlines of RGB spaces' chromaticity triangles (and of Pointer's gamut) over a finished
+// frame, for comparing spaces, with a legend at the top right. Nothing is drawn for an empty list, so the
 // frame stays the viewer's own.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "gamut/gamut.h"
@@ -9,7 +11,8 @@
 
 // clang-format off
 // One colour per space, whatever the order asked for; all bright on the grey ground.
-static const int palette[space_count][3] = {
+static_assert(overlay_pointer == space_count, "Pointer follows the spaces");
+static const int palette[space_count + 1][3] = {
     { 255, 255, 255 }, // sRGB: white
     { 255,  64, 255 }, // P3-D65: magenta
     {   0, 255, 255 }, // Adobe RGB: cyan
@@ -19,6 +22,7 @@ static const int palette[space_count][3] = {
     { 255, 150, 190 }, // DCI-P3: pink
     { 130, 170, 255 }, // ProPhoto RGB: blue
     { 200, 120,  40 }, // ACEScg: brown
+    { 255,   0,  96 }, // Pointer's gamut: crimson, drawn dashed
 };
 // clang-format on
 
@@ -52,24 +56,48 @@ void draw_legend(const char* const* names, const int (*colours)[3], int count)
     }
 }
 
+// Pointer's outline, dashed (every other 6 pixels of each edge, counted from its start)
+// so that it reads apart from the triangles it is compared with.
+static void pointer_outline()
+{
+    // The table's points as they stand (a static copy would allocate; the viewer never does).
+    const Point2d* const p = pointer_xy;
+    for (int i = 0; i < pointer_xy_count; i++) {
+        const Point2d a = p[i], b = p[(i + 1) % pointer_xy_count];
+        int x1, y1, x2, y2;
+        proj(a.x, a.y, 1.0, x1, y1);
+        proj(b.x, b.y, 1.0, x2, y2);
+        const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+        const int dash = 6;
+        for (int s = 0; s < steps; s += 2 * dash) {
+            const int e = std::min(s + dash, steps);
+            gline(x1 + (x2 - x1) * s / steps, y1 + (y2 - y1) * s / steps,
+                  x1 + (x2 - x1) * e / steps, y1 + (y2 - y1) * e / steps);
+        }
+    }
+}
+
 void overlay_outline(int space)
 {
     const int* c = palette[space];
     set_colour(c[0], c[1], c[2]);
-    outline(spaces[space]);
+    if (space == overlay_pointer)
+        pointer_outline();
+    else
+        outline(spaces[space]);
 }
 
 void overlay_legend_entry(int space, const char*& name, int colour[3])
 {
-    name = spaces[space].name;
+    name = space == overlay_pointer ? "Pointer" : spaces[space].name;
     for (int k = 0; k < 3; k++)
         colour[k] = palette[space][k];
 }
 
 void drawoverlay(const int* list, int count)
 {
-    const char* names[space_count];
-    int colours[space_count][3];
+    const char* names[space_count + 1];
+    int colours[space_count + 1][3];
     for (int i = 0; i < count; i++) {
         overlay_outline(list[i]);
         overlay_legend_entry(list[i], names[i], colours[i]);

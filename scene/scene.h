@@ -34,6 +34,9 @@ void cube_samples(void (*sample)(double X, double Y, double Z));
 // (indices into the gamut library's spaces) as outlines in the current diagram, each
 // in a colour of its own, and a legend of their names at the top right.
 void drawoverlay(const int* list, int count);
+// In an overlay list, beside the spaces' indices: Pointer's gamut of real surface colours,
+// outlined by its 32 points (gamut library's pointer_gamut).
+constexpr int overlay_pointer = 9; // one past the spaces (space_count)
 
 // The parts of the overlay, for a front end that adds its own outlines: one space's
 // triangle in its colour; its legend name and colour; and a legend of names in their
@@ -51,4 +54,4 @@ extern const char* extra_solid_name;
 
 // The CIELAB view, which a front end may set: drawn in place of the diagram's frame while
 // `lab_view` is 1. Null in the default run.
-extern void (*lab_frame)();
+extern void (*lab_view_frame)();

@@ -26,6 +26,8 @@ test)
     command -v npm >/dev/null || web_packages+=(npm)
     ;;
 web)
+    # dpkg-dev: dpkg-source unpacks Little CMS's source for the module (lcms2-source.sh)
+    packages+=(dpkg-dev)
     web_packages+=(emscripten)
     ;;
 esac

@@ -22,3 +22,5 @@ $render --model 4 --diagram uv --overlay 1,2,ntsc -o docs/rec2020-uv-overlay.png
 $render --view lab --surface --azimuth 60 --elevation 20 -o docs/optimal-lab-surface.png
 $render --view lab --wireframe --azimuth 60 --elevation 20 --wire srgb \
         -o docs/optimal-lab-wireframe-srgb.png
+$render --slice 50 --overlay srgb,p3-d65,rec2020 -o docs/slice-50.png
+$render --rings srgb,rec2020 -o docs/rings-srgb-rec2020.png

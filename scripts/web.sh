@@ -6,9 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 port="${1:-8000}"
 scripts/deps.sh web
+lcms2_source=$(scripts/lcms2-source.sh build/lcms2-source) # built into the module
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target softgl >/dev/null # writes the font table
 emcmake cmake -S . -B build/web -DGAMUTXY_WEB=ON -DCMAKE_BUILD_TYPE=Release \
-      -DGAMUTXY_FONT_TABLE="$PWD/build/generated/softgl/font9x15.cpp" >/dev/null
+      -DGAMUTXY_FONT_TABLE="$PWD/build/generated/softgl/font9x15.cpp" \
+      -DGAMUTXY_LCMS2_SOURCE="$lcms2_source" >/dev/null
 cmake --build build/web -j2 >/dev/null
 exec node web/serve.mjs build/web/site "$port"

@@ -458,7 +458,7 @@ void set_lab_wire(const Gamut* g)
 
 void use_lab_view()
 {
-    lab_frame = draw_lab_view;
+    lab_view_frame = draw_lab_view;
 }
 
 void forget_lab_solids()

@@ -49,7 +49,7 @@ void draw_lab_view();
 // none); it is copied.
 void set_lab_wire(const Gamut* g);
 
-// Makes display draw the CIELAB view while lab_view is 1 (scene's lab_frame).
+// Makes display draw the CIELAB view while lab_view is 1 (scene's lab_view_frame).
 void use_lab_view();
 
 // The solids built for the view are kept by model; this drops them (another selection).

@@ -13,9 +13,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <map>
+#include <string>
+
+#include "abplot/abplot.h"
 #include "app/shell.h"
 #include "colorimetry/colorimetry.h"
 #include "gamut/gamut.h"
+#include "input/input.h"
+#include "overlay/overlay.h"
 #include "report/report.h"
 #include "render/render.h"
 #include "scene/scene.h"
@@ -43,6 +49,39 @@ static void show_waiting_picture()
 {
     if (kj == 0)
         show_and_wait_for_paint(softgl::image());
+}
+
+// The user's data the page holds: the values and the names of the chosen files, in the
+// option lists gamutxy-render takes them in, and the files' bytes by those names. The
+// page reads them itself: nothing is uploaded.
+static InputOptions page_inputs;
+static std::map<std::string, std::string> page_files;
+static std::string input_error;
+
+// Over every frame, as gamutxy-render draws them over its picture.
+static void draw_user_data()
+{
+    if (!user_data().empty())
+        draw_overlays(nullptr, 0);
+}
+
+// Reads everything o names; when all of it reads, it becomes the page's data and the
+// picture is drawn again with it (the solid it names as model 6). Otherwise nothing
+// changes and web_input_error says why.
+static bool use_inputs(const InputOptions& o)
+{
+    std::string error;
+    if (!load_user_data(o, error)) {
+        input_error = error;
+        return false;
+    }
+    page_inputs = o;
+    page_inputs.given = &page_files;
+    const int shown = user_data().solid >= 0 ? 6 : model == 6 ? 1 : model;
+    draw_view({shown, plane, surface});
+    draw_user_data();
+    softgl::clear_log();
+    return true;
 }
 
 extern "C" {
@@ -93,6 +132,8 @@ EMSCRIPTEN_KEEPALIVE int web_key(int key)
 EMSCRIPTEN_KEEPALIVE int web_turn()
 {
     const bool drawn = softgl::loop_once();
+    if (drawn)
+        draw_user_data();
     softgl::clear_log();
     return drawn;
 }
@@ -128,7 +169,107 @@ EMSCRIPTEN_KEEPALIVE int web_select(const char* illuminant, int observer)
     o.plane = plane;
     reopen_viewer(o);
     softgl::clear_log();
+    // The spectra's colours under the new selection; the files read again as they are.
+    if (page_inputs.any() && !use_inputs(page_inputs))
+        return 0;
     return 1;
+}
+
+// The page's own files: their bytes are copied from the page, so a larger file is refused
+// before it is read, with the message of the programs.
+EMSCRIPTEN_KEEPALIVE double web_max_input_bytes()
+{
+    return (double)max_input_bytes;
+}
+
+// Adds to the user's data what gamutxy-render's option would bring: kind 0 --space with
+// the value in `bytes`, 1 --profile, 2 --measurements, 3 --spectra with a file NAME of
+// `size` bytes. Returns 1 when everything reads and the new picture is drawn, 0 with
+// nothing changed (web_input_error says why).
+EMSCRIPTEN_KEEPALIVE int web_add_input(int kind, const char* name, const char* bytes, double size)
+{
+    InputOptions o = page_inputs;
+    std::vector<std::string>* lists[4] = {&o.spaces, &o.profiles, &o.measurements, &o.spectra};
+    if (kind < 0 || kind > 3 || name == nullptr || name[0] == '\0' || size < 0) {
+        input_error = "nothing to add";
+        return 0;
+    }
+    if (kind == 0) {
+        o.spaces.push_back(name);
+        return use_inputs(o);
+    }
+    if (size > (double)max_input_bytes) {
+        input_error = std::string(name) + ": larger than the " +
+                      std::to_string(max_input_bytes >> 20) + " MiB an input file may have";
+        return 0;
+    }
+    const std::string data(bytes, (std::size_t)size);
+    const auto known = page_files.find(name);
+    if (known != page_files.end() && known->second != data) {
+        input_error = std::string(name) + ": another file of that name is chosen already";
+        return 0;
+    }
+    const bool added = known == page_files.end();
+    if (added)
+        page_files[name] = data;
+    lists[kind]->push_back(name);
+    o.given = &page_files;
+    if (use_inputs(o))
+        return 1;
+    if (added)
+        page_files.erase(name);
+    return 0;
+}
+
+// The spectra's options (--percent, --emission) and the gamut whose solid is model 6
+// (--solid NAME; empty for none), as the command line gives them. 1, or 0 as
+// web_add_input.
+EMSCRIPTEN_KEEPALIVE int web_input_options(int percent, int emission, const char* solid)
+{
+    InputOptions o = page_inputs;
+    o.spectra_options.percent = percent != 0;
+    o.spectra_options.emission = emission != 0;
+    o.solid = solid != nullptr ? solid : "";
+    return use_inputs(o);
+}
+
+// Forgets the user's data: the picture as without it (in a run that stays extended).
+EMSCRIPTEN_KEEPALIVE int web_clear_inputs()
+{
+    InputOptions o;
+    o.spectra_options = page_inputs.spectra_options;
+    const bool done = use_inputs(o);
+    page_files.clear();
+    return done;
+}
+
+// Why the last change of the user's data was refused: one line, as the programs print it.
+EMSCRIPTEN_KEEPALIVE const char* web_input_error()
+{
+    return input_error.c_str();
+}
+
+// The user's gamuts, one a line: key, a tab, whether it has a solid (1 or 0), a tab, the
+// name. For the page's list and its choice of solid.
+EMSCRIPTEN_KEEPALIVE const char* web_user_gamuts()
+{
+    static std::string text;
+    text.clear();
+    for (const Gamut& g : user_data().gamuts)
+        text += g.key + "\t" + (g.matrix || !g.solid.triangles.empty() ? "1" : "0") + "\t" +
+                g.name + "\n";
+    return text.c_str();
+}
+
+// The built-in spaces, by index, as "key<TAB>name"; null past the last. For the page's
+// choice of gamut in the pictures of colour volume.
+EMSCRIPTEN_KEEPALIVE const char* web_space(int i)
+{
+    static std::string text;
+    if (i < 0 || i >= space_count)
+        return nullptr;
+    text = std::string(spaces[i].key) + "\t" + spaces[i].name;
+    return text.c_str();
 }
 
 // The illuminants the page offers, by index: D65, D50, ..., F12; null past the last.
@@ -152,11 +293,112 @@ EMSCRIPTEN_KEEPALIVE int web_extend_for_uv()
     return web_key('U');
 }
 
-// The coverage table of the selected illuminant and observer, as gamutxy-report prints it
-// (text), computed from the loci of the picture: a string the page frees with free().
-EMSCRIPTEN_KEEPALIVE char* web_coverage_table()
+// ---- The coverage table, in a worker of its own ---------------------------------------
+//
+// The page's worker (web/table.js) runs a second instance of this module, which draws
+// nothing: it is given the selection and the user's data the page holds, and makes the
+// table as gamutxy-report makes it, while the page's instance goes on taking keys.
+
+static InputOptions table_inputs;
+static std::map<std::string, std::string> table_files;
+
+// Forgets the user's data of the table.
+EMSCRIPTEN_KEEPALIVE void web_table_clear()
 {
-    const Figures f = figures(optimal_from_tables(), default_slices, 0, 1);
+    table_inputs = InputOptions();
+    table_files.clear();
+}
+
+// Adds to the table's data what web_add_input adds to the page's: kind 0 --space (the value
+// as NAME), 1 --profile, 2 --measurements, 3 --spectra (a file NAME of `size` bytes; larger
+// than the programs read and it is kept empty, which its reader then refuses).
+EMSCRIPTEN_KEEPALIVE void web_table_add(int kind, const char* name, const char* bytes, double size)
+{
+    std::vector<std::string>* lists[4] = {&table_inputs.spaces, &table_inputs.profiles,
+                                          &table_inputs.measurements, &table_inputs.spectra};
+    if (kind < 0 || kind > 3 || name == nullptr)
+        return;
+    lists[kind]->push_back(name);
+    if (kind > 0 && size >= 0 && size <= (double)max_input_bytes)
+        table_files[name] = std::string(bytes, (std::size_t)size);
+}
+
+// A picture of colour volume, as gamutxy-render draws it for the same options: `options`
+// holds --slice L, --rings GAMUT[,REFERENCE] and --intersection, one argument a line;
+// the user's gamuts are the table's. Drawn in this instance's softgl, whose picture
+// (web_picture, 800 x 600) the caller then takes, and its SVG text kept for web_figure_svg.
+// Returns 1, or 0 with the programs' message in web_input_error. The optimal solid under
+// D50 replaces this instance's loci: the next table computes its own again.
+static std::string figure_svg_text;
+static std::string tables_of; // the selection whose loci web_table last computed
+EMSCRIPTEN_KEEPALIVE int web_figure(const char* options)
+{
+    std::vector<std::string> words{"gamutxy-render"};
+    for (const char* p = options; *p != '\0';) {
+        const char* end = std::strchr(p, '\n');
+        words.emplace_back(p, end != nullptr ? end - p : std::strlen(p));
+        p = end != nullptr ? end + 1 : p + std::strlen(p);
+    }
+    std::vector<const char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(w.c_str());
+    PictureRequest r;
+    for (int i = 1; i < (int)argv.size(); i++) {
+        bool taken = false;
+        if (!take_picture_option((int)argv.size(), argv.data(), i, r, taken, input_error))
+            return 0;
+        if (!taken) {
+            input_error = std::string("unknown option ") + argv[i];
+            return 0;
+        }
+    }
+    if (!check_picture_request(r, input_error))
+        return 0;
+    prepare();
+    tables_of.clear();
+    table_inputs.given = &table_files;
+    UserInputs u;
+    if (!load_inputs(table_inputs, u, input_error))
+        return 0;
+    Figure f;
+    if (!make_figure(r, {}, u.gamuts, f, input_error))
+        return 0;
+    figure_svg_text = figure_svg(f).str();
+    softgl::reset();
+    softgl::set_logging(false);
+    init();
+    resize(softgl::width, softgl::height);
+    draw_figure(f);
+    return 1;
+}
+
+// The SVG text of the last picture web_figure drew.
+EMSCRIPTEN_KEEPALIVE const char* web_figure_svg()
+{
+    return figure_svg_text.c_str();
+}
+
+// The coverage table of the illuminant and observer with the user's gamuts, the text
+// `gamutxy-report --illuminant I --observer O --space ... --profile ... --measurements ...`
+// prints: a string the caller frees with free(), or null when the selection or the data
+// does not read (they were read in the page first, so that is not expected).
+EMSCRIPTEN_KEEPALIVE char* web_table(const char* illuminant, int observer, int percent, int emission)
+{
+    const std::string selection = std::string(illuminant) + "/" + std::to_string(observer);
+    if (selection != tables_of) {
+        if (!set_selection(illuminant, observer))
+            return nullptr;
+        prepare_tables();
+        tables_of = selection;
+    }
+    table_inputs.spectra_options.percent = percent != 0;
+    table_inputs.spectra_options.emission = emission != 0;
+    table_inputs.given = &table_files;
+    UserInputs u;
+    std::string error;
+    if (!load_inputs(table_inputs, u, error))
+        return nullptr;
+    const Figures f = figures(optimal_from_tables(), default_slices, 0, 1, u.gamuts);
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);

@@ -17,6 +17,15 @@
 //   selections    for each change of illuminant or observer: { illuminant, observer, ms:
 //                 from the change to the paint of the new picture, tableMs: the coverage
 //                 table's computation }
+//   inputs        for each change of the user's data: { what, ok, error (the programs'
+//                 one line, or null), ms: its reading and the picture, tableMs }
+//   figures       for each picture of colour volume asked for: { options, error, ms }
+//   figure        the options of the picture of colour volume on the canvas, or null
+//   svg           its SVG text
+//
+// The user's own gamuts: primaries typed, files chosen or dropped (read here, never
+// uploaded) are handed to the module as gamutxy-render's --space, --profile,
+// --measurements and --spectra; the picture and the coverage table follow.
 //
 // A change of illuminant or observer starts the viewer again as a run started with
 // --illuminant and --observer (the loci computed again behind the waiting picture) at
@@ -34,7 +43,27 @@
     const illuminant = document.getElementById('illuminant');
     const observer = document.getElementById('observer');
     const buttons = Array.from(document.querySelectorAll('button[data-key]'));
-    const controls = [...buttons, illuminant, observer];
+    const spaceField = document.getElementById('space');
+    const addSpace = document.getElementById('add-space');
+    const files = document.getElementById('files');
+    const kind = document.getElementById('kind');
+    const percent = document.getElementById('percent');
+    const emission = document.getElementById('emission');
+    const solid = document.getElementById('solid');
+    const clear = document.getElementById('clear');
+    const inputStatus = document.getElementById('input-status');
+    const inputList = document.getElementById('inputs');
+    const ringsGamut = document.getElementById('rings-gamut');
+    const ringsReference = document.getElementById('rings-reference');
+    const intersection = document.getElementById('intersection');
+    const showRings = document.getElementById('show-rings');
+    const sliceLightness = document.getElementById('slice-lightness');
+    const showSlice = document.getElementById('show-slice');
+    const svgLink = document.getElementById('svg-link');
+    const figureStatus = document.getElementById('figure-status');
+    const controls = [...buttons, illuminant, observer, spaceField, addSpace, files, kind, percent,
+                      emission, solid, clear, ringsGamut, ringsReference, intersection, showRings,
+                      sliceLightness, showSlice];
     const keys = new Set(buttons.flatMap(b => [b.dataset.key, b.dataset.key.toUpperCase()]));
 
     const state = (window.gamutxy = {
@@ -45,6 +74,10 @@
         keyToPicture: [],
         selections: [],
         tables: [],
+        inputs: [],
+        figures: [],
+        figure: null,
+        svg: null,
     });
 
     let module = null;
@@ -82,6 +115,11 @@
 
     function press(key, fromButton = false) {
         if (!state.ready || key.length !== 1) return;
+        if (state.figure !== null && (key === 'r' || key === 'R')) { // back to the diagram
+            state.figure = null;
+            present(module._web_picture());
+            return;
+        }
         const time = performance.now();
         const due = fromButton && key === 'u' && !module._web_extended()
             ? module._web_extend_for_uv()
@@ -122,6 +160,7 @@
         }
         const drawMs = performance.now() - start;
         present(module._web_picture());
+        state.figure = null;
         showSelection();
         paintsDue++;
         requestAnimationFrame(() => {
@@ -137,21 +176,113 @@
 
     document.addEventListener('keydown', event => {
         if (event.ctrlKey || event.altKey || event.metaKey || event.key.length !== 1) return;
+        if (event.target.closest && event.target.closest('input, select')) return; // typing there
         if (keys.has(event.key)) event.preventDefault();
         press(event.key);
     });
     for (const b of buttons) b.addEventListener('click', () => press(b.dataset.key, true));
 
-    // The coverage table of the selection, from the loci of the picture shown.
-    function showCoverage() {
-        const start = performance.now();
-        const address = module._web_coverage_table();
-        coverage.textContent = address ? module.UTF8ToString(address) : 'The coverage table could not be made.';
-        module._free(address);
-        const ms = performance.now() - start;
+    // The coverage table of the selection and the user's data, made by a second instance of
+    // the module in a worker (table.js) while this one goes on taking keys. Only the latest
+    // request's table is shown; each shown table's ms, from the request to its arrival,
+    // goes to state.tables.
+    const selected = { illuminant: 'D65', observer: 2 };
+    const userData = { inputs: [], percent: false, emission: false }; // what the page read
+    let tableWorker = null;
+    let tableRequest = 0, tableStart = 0;
+    const tableWaiters = [];
+    function tableShown(text) {
+        coverage.textContent = text ?? 'The coverage table could not be made.';
+        const ms = performance.now() - tableStart;
         state.tables.push(ms);
-        return ms;
+        for (const resolve of tableWaiters.splice(0)) resolve(ms);
     }
+    function showCoverage() {
+        tableRequest++;
+        tableStart = performance.now();
+        coverage.textContent = 'Computing the table...';
+        if (tableWorker === null) {
+            tableWorker = new Worker('table.js');
+            tableWorker.onmessage = event => {
+                if (event.data.type === 'figure') figureShown(event.data);
+                else if (event.data.request === tableRequest) tableShown(event.data.text); // else a later one comes
+            };
+            tableWorker.onerror = event => {
+                event.preventDefault();
+                tableShown(`The coverage table could not be made: ${event.message}`);
+            };
+        }
+        tableWorker.postMessage({ type: 'table', request: tableRequest, ...selected, ...userData });
+    }
+    // ---- Pictures of colour volume, drawn by the worker ------------------------------
+
+    let figureRequest = 0, figureStart = 0, svgAddress = null;
+    function askFigure(options) {
+        if (tableWorker === null) showCoverage(); // starts the worker
+        figureRequest++;
+        figureStart = performance.now();
+        figureStatus.className = '';
+        figureStatus.textContent = 'Drawing the picture...';
+        tableWorker.postMessage({ type: 'figure', request: figureRequest, options, ...selected,
+                                  ...userData });
+        state.busy = true;
+        pendingFigure = options;
+    }
+    let pendingFigure = null;
+    function figureShown({ request, error, rgb, svg }) {
+        if (request !== figureRequest) return;
+        const ms = performance.now() - figureStart;
+        const options = pendingFigure;
+        pendingFigure = null;
+        state.figures.push({ options, error: error ?? null, ms });
+        if (error !== undefined) {
+            figureStatus.className = 'error';
+            figureStatus.textContent = error;
+        } else {
+            const rgba = picture.data;
+            for (let i = 0, j = 0; j < rgb.length; i += 4, j += 3) {
+                rgba[i] = rgb[j];
+                rgba[i + 1] = rgb[j + 1];
+                rgba[i + 2] = rgb[j + 2];
+            }
+            context.putImageData(picture, 0, 0);
+            state.figure = options;
+            state.svg = svg;
+            if (svgAddress !== null) URL.revokeObjectURL(svgAddress);
+            svgAddress = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+            svgLink.href = svgAddress;
+            svgLink.hidden = false;
+            figureStatus.textContent = `gamutxy-render ${options.join(' ')}: drawn in ${ms.toFixed(0)} ms.`;
+        }
+        requestAnimationFrame(() => (state.busy = turnDue || paintsDue > 0));
+    }
+    showRings.addEventListener('click', () => {
+        const reference = ringsReference.value;
+        askFigure(['--rings', ringsGamut.value + (reference ? ',' + reference : ''),
+                   ...(intersection.checked && reference ? ['--intersection'] : [])]);
+    });
+    showSlice.addEventListener('click', () => askFigure(['--slice', sliceLightness.value]));
+
+    // The gamuts the pictures can name: the built-in spaces, the optimal solid, Pointer's
+    // gamut and the user's gamuts with a solid.
+    function listFigureGamuts(userGamuts = []) {
+        const choices = [];
+        for (let i = 0, entry; (entry = module._web_space(i)); i++)
+            choices.push(module.UTF8ToString(entry).split('\t'));
+        choices.push(['optimal', 'the optimal colour solid under D50'], ['pointer', 'Pointer\'s gamut']);
+        for (const [key, hasSolid, name] of userGamuts)
+            if (hasSolid === '1') choices.push([key, name]);
+        for (const [select, first] of [[ringsGamut, 0], [ringsReference, 1]]) {
+            const kept = select.value;
+            select.length = first;
+            for (const [key, name] of choices)
+                select.add(new Option(`${key} (${name})`, key, false, key === kept));
+        }
+        if (ringsGamut.value === '') ringsGamut.value = 'srgb';
+    }
+
+    // The ms of the next table shown.
+    const nextTable = () => new Promise(resolve => tableWaiters.push(resolve));
 
     // The viewer started again for the illuminant and observer of the controls.
     async function select() {
@@ -173,20 +304,153 @@
         }
         present(module._web_picture());
         showSelection();
-        coverage.textContent = '';
+        Object.assign(selected, chosen);
+        showCoverage();
         await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0)));
         const ms = performance.now() - time;
-        const tableMs = showCoverage();
-        state.selections.push({ ...chosen, ms, tableMs });
+        const entry = { ...chosen, ms, tableMs: null };
+        state.selections.push(entry);
         status.textContent = `${chosen.illuminant}, ${chosen.observer} degree observer: the ` +
-            `picture ${ms.toFixed(0)} ms after the change, the table in ${tableMs.toFixed(0)} ms.`;
+            `picture ${ms.toFixed(0)} ms after the change.`;
         for (const c of controls) c.disabled = false;
         state.ready = true;
         state.busy = false;
         scheduleAhead();
+        entry.tableMs = await nextTable();
     }
     illuminant.addEventListener('change', select);
     observer.addEventListener('change', select);
+
+    // ---- The user's own gamuts ---------------------------------------------------------
+
+    // After a change of the user's data: the picture, the key summary of the run, the list
+    // of gamuts with the choice of solid, and the coverage table with their rows.
+    function showInputs() {
+        present(module._web_picture());
+        showSelection();
+        summary.textContent = '';
+        module._web_key_summary();
+        const gamuts = module.UTF8ToString(module._web_user_gamuts()).split('\n').filter(Boolean)
+            .map(line => line.split('\t'));
+        const chosen = solid.value;
+        solid.length = 1;
+        for (const [key, hasSolid, name] of gamuts)
+            if (hasSolid === '1') solid.add(new Option(`${key} (${name})`, key, false, key === chosen));
+        inputList.textContent = gamuts.map(([key, , name]) => `${key}: ${name}`).join('\n');
+        listFigureGamuts(gamuts);
+    }
+
+    // One change, once no frame or other change is under way: `apply` calls the module and
+    // returns whether everything read; the error is the programs' one line.
+    // `record` then notes it in userData, which the table's worker is given.
+    const pending = [];
+    function change(what, apply, record = () => {}) {
+        pending.push({ what, apply, record });
+        if (pending.length === 1) setTimeout(nextChange, 0);
+    }
+    function nextChange() {
+        if (pending.length === 0) return;
+        if (!state.ready || turnDue) {
+            setTimeout(nextChange, 10);
+            return;
+        }
+        const { what, apply, record } = pending.shift();
+        const time = performance.now();
+        const result = apply(); // 1, 0 with the module's message, or the page's own message
+        const ok = result === 1 || result === true;
+        const error = ok ? null
+            : typeof result === 'string' ? result : module.UTF8ToString(module._web_input_error());
+        if (ok) {
+            record();
+            showInputs();
+            showCoverage();
+        }
+        const ms = performance.now() - time;
+        const entry = { what, ok, error, ms, tableMs: null };
+        state.inputs.push(entry);
+        inputStatus.className = ok ? '' : 'error';
+        inputStatus.textContent = ok ? `${what}: read, and the picture drawn, in ${ms.toFixed(0)} ms.`
+            : error;
+        if (pending.length > 0) setTimeout(nextChange, 0);
+        scheduleAhead();
+        if (ok) nextTable().then(tableMs => (entry.tableMs = tableMs));
+    }
+
+    // The module's function with a string and bytes copied into its memory for the call.
+    function withBytes(bytes, call) {
+        const address = module._malloc(Math.max(bytes.length, 1));
+        if (!address) return 0;
+        module.HEAPU8.set(bytes, address);
+        try {
+            return call(address);
+        } finally {
+            module._free(address);
+        }
+    }
+    function addInput(kindOfInput, name, bytes, size = bytes.length) {
+        return withBytes(bytes, address => module.ccall('web_add_input', 'number',
+            ['number', 'string', 'number', 'number'], [kindOfInput, name, address, size]));
+    }
+
+    const kindByExtension = { icc: 1, icm: 1, ti3: 2, txt: 2, it8: 2, cgats: 2, csv: 3 };
+    async function addFile(file) {
+        const extension = file.name.includes('.') ? file.name.split('.').pop().toLowerCase() : '';
+        const k = kind.value === 'auto' ? kindByExtension[extension] : Number(kind.value);
+        if (k === undefined) {
+            change(file.name, () => `${file.name}: choose what the file is (read as): its ` +
+                'extension is none of .icc, .icm, .ti3, .txt, .it8, .cgats, .csv');
+            return;
+        }
+        // A file too large is refused unread, as the programs refuse it.
+        if (file.size > module._web_max_input_bytes()) {
+            change(file.name, () => addInput(k, file.name, new Uint8Array(0), file.size));
+            return;
+        }
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        change(file.name, () => addInput(k, file.name, bytes),
+               () => userData.inputs.push({ kind: k, name: file.name, bytes }));
+    }
+    function addFiles(list) {
+        for (const file of list) addFile(file);
+    }
+
+    addSpace.addEventListener('click', () => {
+        const value = spaceField.value.trim();
+        if (value === '') return;
+        change(value, () => module.ccall('web_add_input', 'number',
+            ['number', 'string', 'number', 'number'], [0, value, 0, 0]),
+               () => userData.inputs.push({ kind: 0, name: value, bytes: null }));
+    });
+    spaceField.addEventListener('keydown', event => {
+        if (event.key === 'Enter') addSpace.click();
+    });
+    files.addEventListener('change', () => {
+        addFiles(Array.from(files.files));
+        files.value = '';
+    });
+    function optionsChanged() {
+        const chosen = { percent: percent.checked, emission: emission.checked };
+        change('options', () => module.ccall('web_input_options', 'number',
+            ['number', 'number', 'string'], [chosen.percent, chosen.emission, solid.value]),
+               () => Object.assign(userData, chosen));
+    }
+    percent.addEventListener('change', optionsChanged);
+    emission.addEventListener('change', optionsChanged);
+    solid.addEventListener('change', optionsChanged);
+    clear.addEventListener('click', () => {
+        solid.value = '';
+        change('forget', () => module._web_clear_inputs(), () => (userData.inputs = []));
+    });
+    document.addEventListener('dragover', event => {
+        event.preventDefault();
+        document.body.classList.add('dropping');
+    });
+    document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+    document.addEventListener('drop', event => {
+        event.preventDefault();
+        document.body.classList.remove('dropping');
+        if (state.ready || state.firstPicture !== null) addFiles(Array.from(event.dataTransfer.files));
+    });
 
     async function start(instance) {
         module = instance;
@@ -200,6 +464,7 @@
         picture = context.createImageData(width, height);
         for (let i = 0, name; (name = module._web_illuminant_name(i)); i++)
             illuminant.add(new Option(module.UTF8ToString(name)));
+        listFigureGamuts();
         picture.data.fill(255);
         module._web_key_summary();
         status.textContent = '';

@@ -22,12 +22,12 @@ protected:
     void SetUp() override
     {
         Registered::SetUp();
-        lab_frame = count_lab_frame;
+        lab_view_frame = count_lab_frame;
         lab_frames = 0;
         extended = 1;
         go = 0;
     }
-    void TearDown() override { lab_frame = nullptr; }
+    void TearDown() override { lab_view_frame = nullptr; }
     // Whether the last event asked for a frame; clears the request.
     bool asked()
     {
@@ -45,11 +45,11 @@ TEST_F(LabKeys, KeyLOnlyInAnExtendedRunWithTheView)
     EXPECT_EQ(lab_view, 0);
     EXPECT_FALSE(asked());
     extended = 1;
-    lab_frame = nullptr;
+    lab_view_frame = nullptr;
     keyboard('l', 0, 0);
     EXPECT_EQ(lab_view, 0);
     EXPECT_FALSE(asked());
-    lab_frame = count_lab_frame;
+    lab_view_frame = count_lab_frame;
     keyboard('l', 0, 0);
     EXPECT_EQ(lab_view, 1);
     EXPECT_TRUE(asked());

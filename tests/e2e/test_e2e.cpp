@@ -492,6 +492,40 @@ const Frame& expected_frame(int m, int p, int s, const std::vector<std::string>&
     return f;
 }
 
+// The picture that gamutxy-render writes with these arguments (a picture of --rings or
+// --slice), once per test process.
+const Frame& expected_picture(const std::vector<std::string>& picture)
+{
+    static std::map<std::vector<std::string>, Frame> frames;
+    auto found = frames.find(picture);
+    if (found != frames.end())
+        return found->second;
+    Frame& f = frames[picture];
+    f.name = "gamutxy-render";
+    std::string file;
+    for (const std::string& a : picture)
+        f.name += " " + a, file += a;
+    for (char& c : file)
+        if (c == ',' || c == '-')
+            c = '_';
+    const std::string path = std::string(GAMUTXY_E2E_DIR) + "/views/picture" + file + ".png";
+    std::filesystem::create_directories(std::string(GAMUTXY_E2E_DIR) + "/views");
+    std::vector<std::string> args = {GAMUTXY_RENDER_BIN};
+    args.insert(args.end(), picture.begin(), picture.end());
+    args.insert(args.end(), {"-o", path});
+    const Output r = run(args, seconds(60));
+    PngFile png;
+    std::string error;
+    if (!r.ok)
+        ADD_FAILURE() << f.name << ": " << r.failure << r.err;
+    else if (!read_png(path, png, error) || png.width != W || png.height != H ||
+             png.pixels.size() != f.image.rgb.size())
+        ADD_FAILURE() << "no 800 x 600 RGB picture in " << path << ": " << error;
+    else
+        f.image.rgb = png.pixels;
+    return f;
+}
+
 // How a screenshot differs from an expected frame.
 struct Comparison {
     long differ = 0;                // pixels that differ
@@ -694,7 +728,12 @@ protected:
                                      seconds timeout = frame_timeout,
                                      const std::vector<std::string>& start = {})
     {
-        const Frame& expected = expected_frame(m, p, s, start);
+        return shows_frame(expected_frame(m, p, s, start), step, timeout);
+    }
+
+    ::testing::AssertionResult shows_frame(const Frame& expected, const std::string& step,
+                                           seconds timeout = frame_timeout)
+    {
         const Clock::time_point began = Clock::now(), deadline = began + timeout;
         Image actual, previous;
         Clock::time_point changed = began;
@@ -1185,6 +1224,38 @@ TEST_F(EndToEnd, CielabViewTurnsByKeysAndMouse)
     ASSERT_TRUE(type({"Escape"}));
     ASSERT_TRUE(viewer->wait_exit(frame_timeout));
     EXPECT_TRUE(WIFEXITED(viewer->status) && WEXITSTATUS(viewer->status) == 0);
+}
+
+// A run started with --rings opens on the rings, as gamutxy-render draws them; key R
+// switches to the diagram (its first frame computes the loci) and back, the keys of the
+// diagram work between, and the key summary lists R. A wrong name: one line, status 2.
+TEST_F(EndToEnd, RingsRunShowsThePictureAndKeyRSwitches)
+{
+    const std::vector<std::string> rings = {"--rings", "srgb,rec2020"};
+    ASSERT_NO_FATAL_FAILURE(launch(rings));
+    ASSERT_TRUE(shows_frame(expected_picture(rings), "first-frame", first_frame_timeout));
+    std::string summary = key_summary;
+    summary.insert(summary.find("[ESC]"), "[R]: rings / diagram\n");
+    EXPECT_EQ(read_file(viewer->err_path), summary);
+    ASSERT_TRUE(type({"r"}));
+    EXPECT_TRUE(shows(5, 0, 0, "key-r-diagram", first_frame_timeout));
+    ASSERT_TRUE(type({"4"}));
+    EXPECT_TRUE(shows(4, 0, 0, "key-4"));
+    ASSERT_TRUE(type({"R"}));
+    EXPECT_TRUE(shows_frame(expected_picture(rings), "key-R-rings"));
+    ASSERT_TRUE(type({"S"})); // the diagram's setting changes under the picture
+    ASSERT_TRUE(type({"r"}));
+    EXPECT_TRUE(shows(4, 0, 1, "key-r-surface"));
+    ASSERT_TRUE(type({"Escape"}));
+    ASSERT_TRUE(viewer->wait_exit(frame_timeout));
+    EXPECT_TRUE(WIFEXITED(viewer->status) && WEXITSTATUS(viewer->status) == 0);
+    viewer.reset();
+
+    viewer = std::make_unique<Viewer>(dir, std::vector<std::string>{},
+                                      std::vector<std::string>{"--rings", "srgb,nothing"});
+    ASSERT_TRUE(viewer->wait_exit(frame_timeout)) << "still running";
+    EXPECT_TRUE(WIFEXITED(viewer->status) && WEXITSTATUS(viewer->status) == 2);
+    EXPECT_EQ(read_file(viewer->err_path).substr(0, 26), "gamutxy: --rings: 'nothing");
 }
 
 // A wrong value: one line listing the valid ones, status 2, and no window.

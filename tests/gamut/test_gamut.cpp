@@ -304,14 +304,15 @@ TEST(GamutVolumes, SectionsAgreeWithMonteCarlo)
     }
 }
 
-// The sections' figures converge: halving the step changes the shares by less than
-// 0.002 point.
+// The sections' figures converge: halving the default step changes the shares by less
+// than 0.002 point.
 TEST(GamutVolumes, SectionsConverge)
 {
     const OptimalSolid& s = solid();
     double m[9];
     rgb_to_xyz(spaces[3], m);
-    const Volumes coarse = lab_volumes(s, m, 500), fine = lab_volumes(s, m, 1000);
+    const Volumes coarse = lab_volumes(s, m, default_slices),
+                  fine = lab_volumes(s, m, 2 * default_slices);
     EXPECT_NEAR(percent(coarse.both / coarse.optimal), percent(fine.both / fine.optimal), 0.002);
     EXPECT_NEAR(coarse.rgb, fine.rgb, 1e-5 * fine.rgb);
 }
@@ -333,9 +334,11 @@ TEST(GamutAnchors, CielabVolumeShares)
         EXPECT_NEAR(share, c.published, 0.5) << c.key;
         EXPECT_NEAR(share, c.ours, 0.005) << c.key;
     }
-    EXPECT_NEAR(f.optimal_volume, 2287155.54, 0.1);
-    // sRGB's solid lies wholly inside the optimal solid; Rec. 2020's reaches past it.
-    EXPECT_NEAR(f.space[0].lab.both, f.space[0].lab.rgb, 1e-9 * f.space[0].lab.rgb);
+    EXPECT_NEAR(f.optimal_volume, 2287150.70, 0.1);
+    // sRGB's solid lies wholly inside the optimal solid; Rec. 2020's reaches past it. (Near
+    // the white, where the sections touch, the clipped section's vertices are computed
+    // crossings: equal to 1e-8.)
+    EXPECT_NEAR(f.space[0].lab.both, f.space[0].lab.rgb, 1e-8 * f.space[0].lab.rgb);
     EXPECT_LT(f.space[3].lab.both, 0.95 * f.space[3].lab.rgb);
     for (int i = 5; i < space_count; i++)
         EXPECT_FALSE(f.space[i].lab_figures) << spaces[i].key;

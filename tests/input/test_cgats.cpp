@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -15,6 +16,7 @@
 
 #include "gamut/gamut.h"
 #include "input/input.h"
+#include "input/text.h"
 
 static const char* const fogra39 = "/usr/share/color/icc/FOGRA39L.ti3";
 
@@ -295,4 +297,25 @@ TEST(Cgats, Errors)
     Measurements m;
     EXPECT_FALSE(read_measurements("/nonexistent/FOGRA39L.ti3", m, error));
     EXPECT_EQ(error, "/nonexistent/FOGRA39L.ti3: No such file or directory");
+}
+
+// The web build reads numbers by its own syntax check and strtod: every string must get
+// the answer, and the value to the bit, that from_chars gives here.
+TEST(Numbers, ReadAlikeByStrtodAndFromChars)
+{
+    const char* const cases[] = {
+        "0", "-0", "1", "12.5", ".5", "5.", "-.5", "1e3", "1E-3", "1e+3", "2.5e-310",
+        "0.1000000000000000055511151231257827", "1e400", "-1e400", "", "-", ".", "e5", "1e",
+        "1e+", "1.2.3", "--1", "+-1", " 1", "1 ", "0x10", "inf", "nan", "Infinity", "1,5",
+        "1d3", "١", "12a", "1e5x",
+    };
+    for (const char* c : cases) {
+        double a = -7, b = -7;
+        const bool by_from_chars = parse_number(c, a);
+        const bool by_strtod = parse_number_by_strtod(c, b);
+        EXPECT_EQ(by_from_chars, by_strtod) << "'" << c << "'";
+        if (by_from_chars && by_strtod) {
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "'" << c << "'";
+        }
+    }
 }

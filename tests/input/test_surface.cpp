@@ -105,10 +105,10 @@ TEST(InputSurface, CielabVolumeAgreesWithTheSections)
         for (std::size_t t = 0; t < mesh.triangles.size(); t += 3)
             std::swap(mesh.triangles[t + 1], mesh.triangles[t + 2]);
     const double by_mesh = mesh_lab_volume(mesh, solid.Xn, solid.Zn);
-    const double by_sections = lab_volumes(solid, m, 200).rgb;
+    const double by_sections = lab_volumes(solid, m, default_slices).rgb;
     // The mesh's flat triangles in CIELAB cut inside the faces, which CIELAB bends; the
     // shortfall falls as the square of the step, 2.3 parts in 10^4 at 128 steps. The
-    // sections' figure holds to 10^-6 from 200 slices on.
+    // sections' figure holds to 10^-6 at the default resolution.
     EXPECT_NEAR(by_mesh / by_sections, 1.0, 3e-4) << by_mesh << " " << by_sections;
 }
 

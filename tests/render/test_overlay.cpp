@@ -22,6 +22,7 @@ TEST(OverlayOptions, ListsOfSpaces)
         {"1,4,ntsc", {0, 3, 5}, ""},
         {"acescg,SRGB,1,prophoto", {8, 0, 7}, ""}, // each once, in the order given
         {"5", {4}, ""},
+        {"pointer,1,Pointer", {overlay_pointer, 0}, ""},
         {"1,,4", {}, "not ''"},
         {"1,4,", {}, "not ''"},
         {"p3", {}, "not 'p3'"},
@@ -85,6 +86,36 @@ TEST_F(Overlay, TrianglesAndLegendOnEveryDiagram)
         }
         EXPECT_EQ(texts[0].x, 800 - 4 - 9 * 26); // "sRGB  Rec. 2020  NTSC 1953"
         EXPECT_EQ(texts[2].x + 9 * 9, 796);
+    }
+}
+
+// Pointer's gamut: every one of its 32 points (where each dash of its edges starts) in its
+// colour on each diagram, named in the legend after the spaces before it in the list.
+TEST_F(Overlay, PointerOutlineOnEveryDiagram)
+{
+    softgl::set_logging(false);
+    open_viewer();
+    const int list[2] = {3, overlay_pointer};
+    const Gamut pointer = pointer_gamut();
+    ASSERT_EQ(pointer.outline.size(), 32u);
+    for (int diagram = 0; diagram < 3; diagram++) {
+        SCOPED_TRACE(diagram);
+        draw_view({5, diagram, 1});
+        softgl::clear_log();
+        drawoverlay(list, 2);
+        for (const Point2d& p : pointer.outline) {
+            int x, y;
+            proj(p.x, p.y, 1.0, x, y);
+            std::uint8_t rgb[3];
+            softgl::pixel(x, y, rgb);
+            EXPECT_EQ(rgb[0], 255) << x << "," << y;
+            EXPECT_EQ(rgb[1], 0) << x << "," << y;
+            EXPECT_EQ(rgb[2], 96) << x << "," << y;
+        }
+        const std::vector<softgl::Text>& texts = softgl::texts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[1].bytes, "Pointer");
+        EXPECT_EQ(texts[1].x + 9 * 7, 796);
     }
 }
 

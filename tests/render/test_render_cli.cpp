@@ -82,6 +82,82 @@ TEST(RenderProgram, AWrongCommandLineExitsWithTwoAndOneLine)
     }
 }
 
+// The pictures of colour volume: a wrong request is one line and status 2 with nothing
+// written, whatever the part that is wrong.
+TEST(RenderProgram, AWrongPictureRequestExitsWithTwoAndOneLine)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* says; // a part of the message
+    } cases[] = {
+        {{"--slice", "0", "-o", "a.png"}, "between 0 and 100"},
+        {{"--slice", "50x", "-o", "a.png"}, "between 0 and 100"},
+        {{"--slice", "nan", "-o", "a.png"}, "between 0 and 100"},
+        {{"--rings", "srgb,", "-o", "a.png"}, "GAMUT,REFERENCE"},
+        {{"--rings", "srgb,p3-d65,rec2020", "-o", "a.png"}, "GAMUT,REFERENCE"},
+        {{"--rings", "srgb,nowhere", "-o", "a.png"}, "'nowhere' is none of"},
+        {{"--rings", "srgb", "--intersection", "-o", "a.png"}, "--intersection needs"},
+        {{"--size", "640x480", "-o", "a.png"}, "--size is for the pictures"},
+        {{"--rings", "srgb", "--size", "640x", "-o", "a.png"}, "WIDTHxHEIGHT"},
+        {{"--rings", "srgb", "--size", "100x100", "-o", "a.svg"}, "between 320x240"},
+        {{"--rings", "srgb", "--size", "1000x700", "-o", "a.png"}, "at most 800x600"},
+        {{"--rings", "srgb", "--model", "3", "-o", "a.png"}, "CIELAB D50"},
+        {{"--slice", "50", "--illuminant", "A", "-o", "a.png"}, "CIELAB D50"},
+        {{"--slice", "50", "--all", "a.png"}, "--all writes the views"},
+        {{"--rings", "srgb", "--space", "bad=1", "-o", "a.svg"}, "--space"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::vector<std::string> in_dir;
+        for (const std::string& a : c.args)
+            in_dir.push_back(a == "a.png" || a == "a.svg" ? dir / a : a);
+        SCOPED_TRACE(testing::Message() << c.args[0] << " " << c.args[1] << ", " << c.says);
+        const Finished r = run(in_dir, dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(dir.files(), std::vector<std::string>{});
+    }
+}
+
+// -o NAME.svg (in any case) writes SVG of the picture's size, anything else a PNG of that
+// size, at most 800 x 600; each the same to the byte from two processes.
+TEST(RenderProgram, PicturesAsSvgOrPngOfTheirSize)
+{
+    TempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        const char* file;
+        const char* head; // how the file begins
+        std::string size; // SVG: its size attributes; PNG: IHDR's width and height
+    } cases[] = {
+        {{"--rings", "srgb,rec2020"}, "r.svg", "<?xml", "width=\"800\" height=\"600\""},
+        {{"--rings", "srgb", "--size", "1200x900"}, "r.SVG", "<?xml", "width=\"1200\" height=\"900\""},
+        {{"--slice", "35.5"}, "s.svg", "<?xml", "width=\"800\" height=\"600\""},
+        {{"--rings", "pointer,optimal", "--intersection", "--size", "640x480"}, "r.png",
+         "\x89PNG", std::string("\0\0\x02\x80\0\0\x01\xe0", 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string bytes[2];
+        for (std::string& b : bytes) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"-o", dir / c.file});
+            const Finished r = run(args, dir);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            b = file_contents(dir / c.file);
+        }
+        EXPECT_TRUE(bytes[0] == bytes[1]);
+        EXPECT_EQ(bytes[0].rfind(c.head, 0), 0u);
+        const size_t at = c.size[0] == 'w' ? bytes[0].find(c.size) : 16; // after "IHDR"
+        EXPECT_EQ(bytes[0].compare(at, c.size.size(), c.size), 0);
+        std::filesystem::remove(dir / c.file);
+    }
+    EXPECT_EQ(dir.files(), std::vector<std::string>{});
+}
+
 // The same view written to a file, to "-" and to /dev/stdout gives the same bytes, and
 // no file is left beside the first.
 TEST(RenderProgram, StandardOutputGetsTheSamePicture)

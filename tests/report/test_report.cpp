@@ -228,6 +228,18 @@ TEST(ReportOptions, WrongCommandLines)
          "--inside answers colours: leave out --csv, --json, --monte-carlo and --loci"},
         {{"--loci", "a.csv", "--csv"},
          "--loci writes the loci: leave out --csv, --json and --monte-carlo"},
+        {{"--method", "idms"}, "--method and --adaptation go with --volumes"},
+        {{"--adaptation", "none"}, "--method and --adaptation go with --volumes"},
+        {{"--volumes", "--method", "fast"}, "--method must be idms or converged, not 'fast'"},
+        {{"--volumes", "--adaptation", "cat02"},
+         "--adaptation must be bradford or none, not 'cat02'"},
+        {{"--volumes", "--method"}, "--method needs a value"},
+        {{"--volumes", "--inside"},
+         "--volumes prints the volume table: leave out --inside, --loci, --monte-carlo and "
+         "--spectra"},
+        {{"--volumes", "--monte-carlo", "10"},
+         "--volumes prints the volume table: leave out --inside, --loci, --monte-carlo and "
+         "--spectra"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"gamutxy-report"};

@@ -23,7 +23,7 @@
 // with "N passed, N failed"; the exit status is 1 if any check failed.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdirSync, readdirSync, rmSync } from 'node:fs';
+import { cpSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -150,12 +150,20 @@ const browser = await chromium.launch({
            '--disable-component-update', '--disable-sync'],
 });
 const servers = [];
-async function openPage(site) {
+async function openPage(site, tableDelay = 0) {
     const { server, url } = await serve(site);
     servers.push(server);
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 },
                                                deviceScaleFactor: 1 });
     await context.addInitScript(instrument);
+    if (tableDelay > 0) // the table's worker answering that much later
+        await context.route('**/table.js', async route => {
+            const response = await route.fetch();
+            const delayed = `const post = self.postMessage.bind(self);
+self.postMessage = m => setTimeout(() => post(m), ${tableDelay});
+` + (await response.text());
+            await route.fulfill({ response, body: delayed });
+        });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', error => errors.push(error.message));
@@ -343,6 +351,176 @@ try {
         const png = readPng(file);
         await compare(fresh, { model: 5, plane: 2, surface: 0 }, 'U\'s button in the default run',
                       { name: 'gamutxy-render --diagram uv', rgb: png.rgb, hash: sha256(png.rgb) });
+    }
+
+    // ---- keys never wait for a table ----
+    // With the table's worker made slow, a key's frame comes while the table is computed.
+    if (args.corrupt === undefined) {
+        const { page: slow } = await openPage(args.site, 4000);
+        await slow.waitForFunction(() => gamutxy.ready);
+        const before = await slow.evaluate(() => gamutxy.keyToPicture.length);
+        await slow.keyboard.press('1');
+        await slow.waitForFunction(n => gamutxy.keyToPicture.length > n, before, { timeout: 3000 });
+        const during = await slow.evaluate(() => ({ tables: gamutxy.tables.length,
+            text: document.getElementById('coverage').textContent }));
+        check(during.tables === 0 && during.text === 'Computing the table...',
+              'a key\'s frame is drawn while the table is computed', JSON.stringify(during));
+        await compare(slow, { model: 1, plane: 0, surface: 0 }, 'key 1 while the table is computed');
+        await slow.waitForFunction(() => gamutxy.tables.length > 0, null, { timeout: 60000 });
+        const table = await slow.evaluate(() => document.getElementById('coverage').textContent);
+        check(table === report([]), 'then the worker\'s table is gamutxy-report\'s');
+    }
+
+    // ---- pictures of colour volume, drawn by the worker ----
+    // The rings and the section as gamutxy-render draws them, and its SVG; key R goes back.
+    if (args.corrupt === undefined) {
+        const { page: volume, errors: volumeErrors } = await openPage(args.site);
+        await volume.waitForFunction(() => gamutxy.ready);
+        async function figure(control, options, what) {
+            const count = await volume.evaluate(() => gamutxy.figures.length);
+            await volume.click(control);
+            await volume.waitForFunction(n => gamutxy.figures.length > n && !gamutxy.busy, count,
+                                         { timeout: 60000 });
+            const shown = await volume.evaluate(() => gamutxy.figures[gamutxy.figures.length - 1]);
+            check(shown.error === null, `${what}: drawn`, JSON.stringify(shown));
+            const file = path.join(args.out, `figure-${++extra}`);
+            execFileSync(args.render, [...options, '-o', file + '.png']);
+            execFileSync(args.render, [...options, '-o', file + '.svg']);
+            const png = readPng(file + '.png');
+            await compare(volume, null, what, { name: `gamutxy-render ${options.join(' ')}`, rgb: png.rgb,
+                                                hash: sha256(png.rgb) });
+            const svg = await volume.evaluate(() => gamutxy.svg);
+            check(svg === readFileSync(file + '.svg', 'utf8'), `${what}: the SVG is gamutxy-render's`);
+            console.log(`timing: ${options.join(' ')}: ${shown.ms.toFixed(1)} ms`);
+        }
+        await volume.selectOption('#rings-gamut', 'srgb');
+        await volume.selectOption('#rings-reference', 'rec2020');
+        await figure('#show-rings', ['--rings', 'srgb,rec2020'], 'the rings of sRGB against Rec. 2020');
+        await volume.check('#intersection');
+        await figure('#show-rings', ['--rings', 'srgb,rec2020', '--intersection'], 'with their intersection');
+        await volume.fill('#slice-lightness', '50');
+        await figure('#show-slice', ['--slice', '50'], 'the section at L* 50');
+        await volume.keyboard.press('r');
+        await compare(volume, { model: 5, plane: 0, surface: 0 }, 'key R: back to the diagram');
+        check(volumeErrors.length === 0, 'no script error with the pictures', volumeErrors.join('; '));
+    }
+
+    // ---- the user's own gamuts ----
+    // Primaries typed, files chosen (a CMYK LUT profile, measurements whose patches hold
+    // the RGB cube's surface, reflectance spectra), a solid chosen and a refused file: each
+    // picture gamutxy-render's with the same options, given the files by the same names,
+    // each table gamutxy-report's.
+    if (args.corrupt === undefined) { // the run that must fail needs only its one failure
+        const inputs = path.join(args.out, 'inputs');
+        mkdirSync(inputs, { recursive: true });
+        const corpus = path.join(path.dirname(new URL(import.meta.url).pathname), '../../fuzz/corpus');
+        const chosen = ['profile/cmyk-lut.icc', 'measurements/surface3.txt', 'spectra/reflectance.csv',
+                        'profile/truncated.icc'];
+        for (const file of chosen) cpSync(path.join(corpus, file), path.join(inputs, path.basename(file)));
+        const fogra = '/usr/share/color/icc/FOGRA39L.ti3'; // Debian's icc-profiles-free, when installed
+        const real = (() => { try { cpSync(fogra, path.join(inputs, 'FOGRA39L.ti3')); return true; } catch { return false; } })();
+
+        const { page: user, errors: userErrors } = await openPage(args.site);
+        const shown = { model: 5, plane: 0, surface: 0 };
+        const space = 'mine=0.68,0.32,0.265,0.69,0.15,0.06,0.3127,0.329';
+        const inRun = (program, options) =>
+            execFileSync(program, options, { cwd: inputs, encoding: 'utf8' });
+        async function compareUser(options, what) {
+            const file = path.join(args.out, `user-${++extra}.png`);
+            const full = [...options, '--model', String(shown.model),
+                          '--diagram', ['xy', 'triangle', 'uv'][shown.plane],
+                          shown.surface ? '--surface' : '--wireframe', '-o', file];
+            inRun(args.render, full);
+            const png = readPng(file);
+            await compare(user, shown, what, { name: `gamutxy-render ${full.slice(0, -2).join(' ')}`,
+                                               rgb: png.rgb, hash: sha256(png.rgb) });
+        }
+        async function userTable(options, what) {
+            const table = await user.evaluate(() => document.getElementById('coverage').textContent);
+            const expected = inRun(args.report, options);
+            check(table === expected, `${what}: the coverage table is gamutxy-report's`,
+                  table.split('\n').find((line, i) => line !== expected.split('\n')[i]));
+        }
+        // Waits for `count` changes of the user's data in all, and returns the last.
+        async function changes(count) {
+            await user.waitForFunction(n => gamutxy.inputs.length >= n && !gamutxy.busy &&
+                                            (!gamutxy.inputs[n - 1].ok || gamutxy.inputs[n - 1].tableMs !== null),
+                                       count, { timeout: 60000 });
+            return user.evaluate(() => gamutxy.inputs[gamutxy.inputs.length - 1]);
+        }
+
+        await user.fill('#space', space);
+        await user.click('#add-space');
+        let last = await changes(1);
+        check(last.ok, 'primaries typed are read', JSON.stringify(last));
+        await compareUser(['--space', space], 'primaries');
+        await userTable(['--space', space], 'primaries');
+
+        await user.setInputFiles('#files', ['cmyk-lut.icc', 'surface3.txt', 'reflectance.csv']
+            .map(name => path.join(inputs, name)));
+        last = await changes(4);
+        check(last.ok, 'a profile, measurements and spectra chosen are read', JSON.stringify(last));
+        const options = ['--space', space, '--profile', 'cmyk-lut.icc', '--measurements', 'surface3.txt',
+                         '--spectra', 'reflectance.csv'];
+        await compareUser(options, 'profile, measurements and spectra');
+        await userTable(options.slice(0, 6), 'profile and measurements');
+        const summaryShown = await user.evaluate(() => document.getElementById('summary').textContent);
+        check(summaryShown.includes("[U]: u'v'\n"), 'the key summary is an extended run\'s', summaryShown);
+
+        await user.evaluate(() => {
+            const select = document.getElementById('solid');
+            select.value = 'surface3';
+            select.dispatchEvent(new Event('change', { bubbles: true }));
+        });
+        last = await changes(5);
+        shown.model = 6;
+        await compareUser([...options, '--solid', 'surface3'], 'the measurements\' solid as model 6');
+        await user.keyboard.press('S');
+        await user.waitForFunction(() => !gamutxy.busy);
+        shown.surface = 1;
+        await compareUser([...options, '--solid', 'surface3'], 'model 6, after key S');
+
+        // A refused file: the programs' line, and the picture as it was.
+        const puts = await page_puts(user);
+        await user.setInputFiles('#files', path.join(inputs, 'truncated.icc'));
+        last = await changes(6);
+        let expectedError = '';
+        try {
+            inRun(args.render, [...options, '--profile', 'truncated.icc', '-o', path.join(args.out, 'no.png')]);
+        } catch (error) {
+            expectedError = error.stderr.trim().replace(/^gamutxy-render: /, '');
+        }
+        check(!last.ok && last.error === expectedError && expectedError !== '',
+              'a truncated profile is refused with gamutxy-render\'s message', JSON.stringify([last.error, expectedError]));
+        check((await page_puts(user)) === puts, 'a refused file draws nothing');
+        const status = await user.evaluate(() => document.getElementById('input-status').textContent);
+        check(status === expectedError, 'the page shows the message', status);
+
+        // The spectra's colours under another illuminant.
+        await user.evaluate(() => {
+            const select = document.getElementById('illuminant');
+            select.value = 'A';
+            select.dispatchEvent(new Event('change', { bubbles: true }));
+        });
+        await user.waitForFunction(() => gamutxy.selections.length > 0 && !gamutxy.busy, null,
+                                   { timeout: 60000 });
+        await compareUser(['--illuminant', 'A', ...options, '--solid', 'surface3'],
+                          'the user\'s data under illuminant A');
+
+        if (real) {
+            await user.setInputFiles('#files', path.join(inputs, 'FOGRA39L.ti3'));
+            last = await changes(7);
+            check(last.ok, 'a press data set (FOGRA39L.ti3) is read', JSON.stringify(last));
+            await compareUser(['--illuminant', 'A', ...options, '--measurements', 'FOGRA39L.ti3',
+                               '--solid', 'surface3'], 'FOGRA39L\'s patches');
+        } else {
+            console.log(`skip  ${fogra} is not installed`);
+        }
+        check(userErrors.length === 0, 'no script error on the page with the user\'s data', userErrors.join('; '));
+        const times = await user.evaluate(() => gamutxy.inputs);
+        for (const t of times)
+            console.log(`timing: ${t.what}: ${t.ok ? 'read' : 'refused'} in ${t.ms.toFixed(1)} ms` +
+                        (t.tableMs !== null ? `, the table in ${t.tableMs.toFixed(1)} ms` : ''));
     }
 
     // ---- timings ----

@@ -1,0 +1,149 @@
+// Colour volume as display standards measure it, in numbers: a gamut's solid as a closed
+// triangulated surface in CIELAB, integrated cylindrically over a grid of L* and hue, the
+// intersection of two gamuts from the same grid, and the gamut rings drawn from it.
+//
+//     CylinderMap a = gamut_map(gamut_of(spaces[0]), VolumeOptions{});  // sRGB, 602 points
+//     CylinderMap b = gamut_map(gamut_of(spaces[3]), VolumeOptions{});  // Rec. 2020
+//     double va = map_volume(a), both = intersection_volume(a, b);      // CIELAB units^3
+//     GamutRings r = gamut_rings(a);                                    // for the picture
+//
+// CIELAB: XYZ scaled so that the gamut's white has Y = 100, adapted to D50 by Bradford
+// (Adaptation::bradford, the default) and taken with D50 as CIELAB's white; or with the
+// gamut's own white as CIELAB's white (Adaptation::none).
+//
+// The grid: L* cells of 1 (0..100) and hue cells of 1 degree, the first starting at
+// hue_start. In each cell the ray from the L* axis at the cell's centre lightness, in the
+// centre hue, meets the surface's triangles; its signed crossings (leaving or entering the
+// solid) give the chroma intervals [Cin, Cout] that lie inside, and the cell holds
+// dL * dh * (Cout^2 - Cin^2) / 2 of volume (dh in radians). Two maps on the same grid give
+// their intersection cell by cell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gamut/gamut.h"
+
+enum class Adaptation { bradford, none };
+// idms: the RGB cube's surface sampled at 11 encoded levels an edge (602 points), through
+// the display's transfer function; converged: that surface refined until the volume moves
+// by under 0.01 %, which no longer depends on the transfer function. A mesh gamut (a
+// profile, a measurement file) is its own surface under both.
+enum class VolumeMethod { idms, converged };
+
+struct VolumeOptions {
+    VolumeMethod method = VolumeMethod::idms;
+    Adaptation adaptation = Adaptation::bradford;
+    int lightness_cells = 100; // L* from 0 to 100
+    int hue_cells = 360;       // round the full circle
+    double hue_start = 0.0;    // degrees: where the first hue cell begins
+};
+
+// ---- Transfer functions: the encoded value a display is driven with -> linear light ----
+//
+// sRGB: the sRGB curve (IEC 61966-2-1). P3-D65, model 5, a --space given on the command
+// line: the sRGB curve too. Adobe RGB: gamma 563/256. Rec. 2020: gamma 2.4 (BT.1886 with
+// a black of 0). NTSC 1953: gamma 2.2. DCI-P3: gamma 2.6. ProPhoto: gamma 1.8. ACEScg:
+// linear. Only the idms surface depends on it.
+struct Transfer {
+    enum Kind { srgb, gamma, linear } kind = srgb;
+    double exponent = 1.0; // for gamma
+};
+double decode(const Transfer& t, double encoded);
+Transfer transfer_of(const Gamut& g); // by the gamut's key; the sRGB curve if unknown
+
+// The surface of a matrix gamut's RGB cube at n + 1 encoded levels an edge (0, 1/n, .., 1):
+// 6 n^2 + 2 points, each grid square two triangles, facing outwards; XYZ with the white
+// at Y = 1.
+Mesh display_surface(const Gamut& g, const Transfer& t, int n = 10);
+
+// ---- CIELAB of a gamut --------------------------------------------------------------
+
+// From XYZ relative to a white of Y = 1 (the gamut's `white` chromaticity) to the XYZ
+// that CIELAB is taken of (Y = 100 scale, adapted), and CIELAB's white on that scale.
+struct LabFrame {
+    double m[9];        // row-major: XYZ (white Y = 1) -> adapted XYZ (white Y = 100)
+    double Xn, Yn, Zn;  // CIELAB's white: D50 (0.96422, 1, 0.82521) x 100, or the gamut's
+};
+LabFrame lab_frame(Point2d white, Adaptation a);
+Lab frame_lab(const LabFrame& f, double X, double Y, double Z);
+// Bradford's adaptation from one white to another (XYZ of each, any common scale).
+void bradford(const double from[3], const double to[3], double m[9]);
+// The mesh with each vertex mapped to (L*, a*, b*); triangles as they are.
+Mesh lab_mesh(const Mesh& xyz, const LabFrame& f);
+
+// ---- The cylindrical map ------------------------------------------------------------
+
+// Per cell (i * hue_cells + k: lightness cell i, hue cell k) the chroma intervals inside
+// the solid, rising and disjoint: chroma[2 j], chroma[2 j + 1] for j in first[c] ..
+// first[c + 1] - 1.
+struct CylinderMap {
+    int lightness_cells = 0, hue_cells = 0;
+    double hue_start = 0.0;
+    std::vector<int> first;     // lightness_cells * hue_cells + 1
+    std::vector<double> chroma; // Cin, Cout pairs
+    double cell_lightness(int i) const; // the centre: (i + 0.5) * 100 / lightness_cells
+    double cell_hue(int k) const;       // the centre in degrees
+};
+
+// A closed mesh given in CIELAB (L*, a*, b* as x, y, z), either orientation.
+CylinderMap cylinder_map(const Mesh& lab, const VolumeOptions& o);
+// A gamut's map: a matrix gamut's display surface (idms) or its refinement (converged);
+// a mesh gamut's own surface. Empty (no cells) when the gamut has no solid.
+// `levels`, when given, gets the levels an edge the surface was sampled at (0: a mesh).
+CylinderMap gamut_map(const Gamut& g, const VolumeOptions& o, int* levels = nullptr);
+// The optimal colour solid from its sections: at each lightness cell's centre the section
+// at that luminance, mapped to a*b* with the solid's own white (under D50 that is D50),
+// and each hue's ray met with it. No mesh.
+CylinderMap optimal_map(const OptimalSolid& s, const VolumeOptions& o);
+// Pointer's gamut (gamut/pointer_gamut): its solid from the L*, hue table, chroma
+// interpolated linearly in L* and hue, shrinking linearly to black below L* 15 and to the
+// white above L* 90; brought from its white SC to D50 by Bradford (or kept in SC's CIELAB
+// with Adaptation::none).
+CylinderMap pointer_map(const VolumeOptions& o);
+
+// The volume of a map, and of the intersection of two on the same grid (CIELAB units).
+double map_volume(const CylinderMap& a);
+double intersection_volume(const CylinderMap& a, const CylinderMap& b);
+// The same cell by cell, as a map (for rings of an intersection, or a third gamut).
+CylinderMap intersection_map(const CylinderMap& a, const CylinderMap& b);
+
+// ---- Gamut rings --------------------------------------------------------------------
+
+// Per ring (L* = 10, 20, .., 100) and hue cell, the radius whose enclosed a*b* area in
+// that hue equals the cumulative volume up to that lightness in that hue:
+// r^2 = 2 * (the volume per radian of hue) = sum over the lightness cells below of
+// dL * (Cout^2 - Cin^2).
+struct GamutRings {
+    std::vector<double> lightness; // 10, 20, .., 100
+    int hue_cells = 0;
+    double hue_start = 0.0;         // degrees, as the map's
+    std::vector<double> radius;     // [ring * hue_cells + k]
+};
+GamutRings gamut_rings(const CylinderMap& a, int ring_count = 10);
+
+// ---- The figures of the volume table ------------------------------------------------
+
+// The references every gamut is compared with, in this order.
+enum Reference { ref_srgb, ref_dci_p3, ref_rec2020, ref_optimal_d50, ref_pointer, reference_count };
+extern const char* const reference_keys[reference_count];  // "srgb", "dci-p3", ...
+extern const char* const reference_names[reference_count]; // "sRGB", "DCI-P3", ...
+
+struct GamutVolume {
+    bool has_solid = false;
+    int levels = 0;                       // the surface's levels an edge (0: its own mesh)
+    double volume = 0.0;                  // CIELAB volume
+    double covers[reference_count] = {};  // share (0..1) of the reference inside the gamut
+    double covered[reference_count] = {}; // share of the gamut inside the reference
+};
+struct VolumeFigures {
+    VolumeOptions options;
+    double reference_volume[reference_count] = {};
+    std::vector<Gamut> gamuts;        // the rows: the built-in spaces, then the user's
+    std::vector<GamutVolume> volume;  // [gamut]
+    // Pointer's outline on xy and u'v' covered by each gamut's outline (0..1).
+    std::vector<double> pointer_xy, pointer_uv;
+};
+// `optimal_d50`: the optimal solid under D50 (2 degrees), whatever the selection.
+VolumeFigures volume_figures(const OptimalSolid& optimal_d50, const std::vector<Gamut>& extra,
+                             const VolumeOptions& o);
