@@ -7,6 +7,8 @@
 
 #include "app/shell.h"
 #include "app/user.h"
+#include "state/state.h"
+#include "view3d/view3d.h"
 #include "scene/scene.h"
 
 int main(int argc, char** argv)
@@ -44,6 +46,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gamutxy: %s\n", message.c_str());
         return 2;
     }
+    if (extended == 1)
+        use_lab_view();
     print_key_summary();
     glutInitWindowPosition(100, 100);
     glutInitWindowSize(800, 600);
@@ -56,6 +60,11 @@ int main(int argc, char** argv)
     glutKeyboardFunc(keyboard);
     glutIdleFunc(idle);
     glutWindowStatusFunc(window_status);
+    if (extended == 1) { // the CIELAB view's keys and mouse
+        glutSpecialFunc(special);
+        glutMouseFunc(mouse);
+        glutMotionFunc(motion);
+    }
     glutMainLoop();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,6 +52,8 @@ void print_key_summary()
                stderr);
     if (extended == 1)
         std::fputs("[U]: u'v'\n", stderr);
+    if (extended == 1 && lab_view_frame != nullptr)
+        std::fputs("[L]: the solid in CIELAB; arrow keys or dragging turn it\n", stderr);
     if (extra_solid_name != nullptr)
         std::fprintf(stderr, "%s\n", extra_solid_name);
     if (picture != nullptr)
@@ -66,6 +69,19 @@ static void request(int& variable, int value)
     variable = value;
     go = 1;
     glutIdleFunc(idle);
+}
+
+// A diagram: from the CIELAB view always a frame, else one when it is another diagram.
+static void diagram(int p)
+{
+    if (lab_view == 1) {
+        lab_view = 0;
+        plane = p;
+        go = 1;
+        glutIdleFunc(idle);
+        return;
+    }
+    request(plane, p);
 }
 
 void keyboard(unsigned char key, int, int)
@@ -92,16 +108,27 @@ void keyboard(unsigned char key, int, int)
         break;
     case 'X':
     case 'x':
-        request(plane, 0);
+        diagram(0);
         break;
     case 'Z':
     case 'z':
-        request(plane, 1);
+        diagram(1);
         break;
     case 'U':
     case 'u':
         if (extended == 1)
-            request(plane, 2);
+            diagram(2);
+        break;
+    case 'L':
+    case 'l':
+        if (extended == 1 && lab_view_frame != nullptr && picture_shown == 1) { // over a picture
+            picture_shown = 0;
+            lab_view = 1;
+            go = 1;
+            glutIdleFunc(idle);
+        } else if (extended == 1 && lab_view_frame != nullptr) {
+            request(lab_view, 1);
+        }
         break;
     case '6':
         if (extra_solid != nullptr)
@@ -115,6 +142,65 @@ void keyboard(unsigned char key, int, int)
     default:
         break;
     }
+}
+
+// The CIELAB view turned to (a, e): the azimuth taken into 0 .. 360, the elevation held
+// to -90 .. 90; a frame when either changes.
+static void turn(double a, double e)
+{
+    a = a - 360.0 * std::floor(a / 360.0);
+    e = e < -90.0 ? -90.0 : e > 90.0 ? 90.0 : e;
+    if (a == azimuth && e == elevation)
+        return;
+    azimuth = a;
+    elevation = e;
+    go = 1;
+    glutIdleFunc(idle);
+}
+
+void special(int key, int, int)
+{
+    if (lab_view != 1)
+        return;
+    switch (key) {
+    case GLUT_KEY_LEFT:
+        turn(azimuth + turn_step, elevation);
+        break;
+    case GLUT_KEY_RIGHT:
+        turn(azimuth - turn_step, elevation);
+        break;
+    case GLUT_KEY_UP:
+        turn(azimuth, elevation + turn_step);
+        break;
+    case GLUT_KEY_DOWN:
+        turn(azimuth, elevation - turn_step);
+        break;
+    default:
+        break;
+    }
+}
+
+// Where a drag began, and the view's angles then.
+static struct {
+    bool on = false;
+    int x = 0, y = 0;
+    double azimuth = 0, elevation = 0;
+} drag;
+
+void mouse(int button, int state, int x, int y)
+{
+    if (button != GLUT_LEFT_BUTTON)
+        return;
+    drag.on = state == GLUT_DOWN && lab_view == 1;
+    drag.x = x, drag.y = y;
+    drag.azimuth = azimuth, drag.elevation = elevation;
+}
+
+void motion(int x, int y)
+{
+    if (!drag.on || lab_view != 1)
+        return;
+    turn(drag.azimuth - drag_step * (x - drag.x), drag.elevation + drag_step * (y - drag.y));
 }
 
 void idle()

@@ -26,15 +26,25 @@ bool info_option(int argc, const char* const* argv, int& status);
 // the luminance scale, then the selected illuminant and observer (see set_selection).
 void prepare();
 
-// The nine-line key summary, on the standard error stream; in an extended run a tenth
-// line, for key U, before the last.
+// The nine-line key summary, on the standard error stream; in an extended run a line for
+// key U, and one for key L when the CIELAB view is set, before the last.
 void print_key_summary();
 
 // GLUT keyboard callback: 1..5 select the model, W/S wireframe or surface, X/Z the
-// diagram, in an extended run U the u'v' diagram, and in a run with a picture R switches
-// between it and the diagram; ESC, Q and q end the process with status 0; every other key
-// does nothing.
+// diagram, in an extended run U the u'v' diagram and L the CIELAB view (when a front end
+// has set scene's lab_view_frame), and in a run with a picture R switches between it and the
+// diagram; ESC, Q and q end the process with status 0; every other key does nothing.
 void keyboard(unsigned char key, int x, int y);
+
+// In the CIELAB view of an extended run (key L; X, Z and U go back to a diagram): the
+// arrow keys turn the solid by turn_step degrees a press, Left and Right round the L*
+// axis, Up and Down over it; dragging with the left button turns it by drag_step degrees
+// a pixel from where the drag began, the solid following the pointer. The azimuth is
+// kept in 0 .. 360, the elevation in -90 .. 90. Registered in extended runs only.
+constexpr double turn_step = 15.0, drag_step = 0.5;
+void special(int key, int x, int y);     // GLUT special-key callback
+void mouse(int button, int state, int x, int y); // GLUT mouse callback
+void motion(int x, int y);               // GLUT motion callback (a button held)
 
 // GLUT idle callback: posts a redisplay.
 void idle();

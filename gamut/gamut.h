@@ -62,6 +62,8 @@ struct Lab {
     double L, a, b;
 };
 Lab xyz_to_lab(double X, double Y, double Z, double Xn, double Zn);
+// CIE's f(t) of those: the cube root above 216/24389, the straight segment below.
+double lab_f(double t);
 void lab_to_xyz(const Lab& c, double Xn, double Zn, double& X, double& Y, double& Z);
 
 // The optimal colour solid as data. Each level's section is convex and holds the grey of
@@ -211,6 +213,23 @@ double mesh_volume(const Mesh& m);
 // when det m > 0.
 Mesh cube_surface(const double m[9], int n);
 
+// The optimal solid s as a closed surface facing out: the ring of every level_step-th
+// level (the top one always) at the level's luminance, of every point_step-th of its
+// points by angle, stitched to the next ring by angle (the directions the sections'
+// interpolation pairs), and black and the white as poles. Ring r's point i is vertex
+// r * points + i, black and the white the last two. With steps of 1: 401 x 1602 + 2
+// vertices and 2 x 401 x 1602 triangles.
+Mesh optimal_mesh(const OptimalSolid& s, int level_step = 1, int point_step = 1);
+// A gamut's solid as a closed mesh: a matrix gamut's cube_surface on a grid of n squares
+// an edge, any other its own mesh (empty when it has none).
+Mesh gamut_mesh(const Gamut& g, int n);
+// The mesh with each vertex in CIELAB of the white (Xn, 1, Zn), the plain xyz_to_lab, as
+// (L*, a*, b*) in place of (X, Y, Z): the map has a positive Jacobian, so the triangles
+// keep facing out and mesh_volume gives the CIELAB volume of the flat-triangled surface.
+Mesh lab_mesh(const Mesh& m, double Xn, double Zn);
+Mesh lab_mesh(Mesh&& m, double Xn, double Zn); // in place of the mesh's own vertices
+// The gamut's white as (Xn, 1, Zn), from its chromaticity.
+void white_of(const Gamut& g, double& Xn, double& Zn);
 // Pointer's gamut of real surface colours (M. R. Pointer, 1980) as a reference gamut:
 // its xy outline (32 points), its white SC, and its table of the greatest chroma C*ab at
 // L* = 15, 20, .., 90 and hue 0, 10, .., 350 degrees (CIELAB of the white SC). No solid

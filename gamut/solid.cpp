@@ -297,7 +297,7 @@ std::vector<Point2d> rgb_section(const double m[9], double Y)
 // CIE's f(t) and its inverse, with the exact constants 216/24389 and 24389/27.
 constexpr double lab_e = 216.0 / 24389.0, lab_k = 24389.0 / 27.0;
 
-static double lab_f(double t)
+double lab_f(double t)
 {
     return t > lab_e ? std::cbrt(t) : (lab_k * t + 16.0) / 116.0;
 }

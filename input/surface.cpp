@@ -145,16 +145,5 @@ DeviceSurface device_surface(int channels, int steps)
 
 double mesh_lab_volume(const Mesh& m, double Xn, double Zn)
 {
-    // The same mesh with its vertices in CIELAB (L*, a*, b* as the axes, which keeps the
-    // orientation: the map from XYZ has a positive Jacobian) and flat triangles there.
-    Mesh lab;
-    lab.triangles = m.triangles;
-    lab.xyz.resize(m.xyz.size());
-    for (int v = 0; v < m.vertex_count(); v++) {
-        const Lab c = xyz_to_lab(m.xyz[3 * v], m.xyz[3 * v + 1], m.xyz[3 * v + 2], Xn, Zn);
-        lab.xyz[3 * v] = c.L;
-        lab.xyz[3 * v + 1] = c.a;
-        lab.xyz[3 * v + 2] = c.b;
-    }
-    return mesh_volume(lab);
+    return mesh_volume(lab_mesh(m, Xn, Zn));
 }

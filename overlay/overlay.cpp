@@ -107,6 +107,8 @@ static bool dot(const ColourPoint& c, int& x, int& y)
 
 void draw_overlays(const int* list, int count)
 {
+    if (lab_view == 1)
+        return; // chromaticity outlines have no place there; the view draws the patches
     if (data.empty()) {
         drawoverlay(list, count);
         return;

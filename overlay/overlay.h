@@ -31,7 +31,8 @@ const UserData& user_data();
 
 // Over the finished frame: the built-in spaces list[0..count-1] outlined (as drawoverlay
 // does), then the user's gamuts, patches and spectra, and one legend of every outline's
-// name. With no user data this is drawoverlay(list, count), to the pixel.
+// name. With no user data this is drawoverlay(list, count), to the pixel. In the CIELAB
+// view (lab_view 1) nothing: the view draws the patches itself.
 void draw_overlays(const int* list, int count);
 
 // The solid drawn as model 6: g's (a matrix gamut's cube surface on a grid), or none.

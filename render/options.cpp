@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "gamut/gamut.h"
+#include "meshout/meshout.h"
+#include <cstdlib>
 #include "render/render.h"
 #include "scene/scene.h"
 
@@ -12,6 +14,9 @@ static const char* const render_usage_format =
     "                      [--illuminant NAME] [--observer 2|10] [--overlay LIST]\n"
     "                      [--space ...] [--profile FILE] [--measurements FILE]\n"
     "                      [--spectra FILE] [--solid NAME] -o FILE\n"
+    "       gamutxy-render [options above] --view lab [--azimuth A] [--elevation E]\n"
+    "                      [--wire NAME] -o FILE\n"
+    "       gamutxy-render [options above] --mesh FILE.ply|FILE.glb [--mesh-space lab|xyz]\n"
     "       gamutxy-render [--illuminant NAME] [--observer 2|10] [--overlay LIST]\n"
     "                      [--space ...] [--profile FILE] [--measurements FILE]\n"
     "                      [--spectra FILE] --all DIR\n"
@@ -45,6 +50,17 @@ static const char* const render_usage_format =
     "                  their own and named at the top right.\n"
     "  --wireframe     a grid of curves on the solid (default)\n"
     "  --surface       the solid filled\n"
+    "  --view V        diagram: the diagram (default); lab: the solid in CIELAB in three\n"
+    "                  dimensions, L* up, a* and b* across (key L in the window)\n"
+    "  --azimuth A     the CIELAB view's direction round the L* axis, degrees from +a*\n"
+    "                  towards +b* (default 30)\n"
+    "  --elevation E   its height above the a*b* plane, degrees, -90..90 (default 15)\n"
+    "  --wire NAME     a second solid outlined over the CIELAB view: 1..5, a space as in\n"
+    "                  --overlay, or a gamut of --space, --profile or --measurements\n"
+    "  --mesh FILE     writes the selected solid's surface (--model, --solid) as a closed\n"
+    "                  triangle mesh with the display colour of each vertex: PLY (binary)\n"
+    "                  for .ply, glTF 2.0 binary for .glb\n"
+    "  --mesh-space S  lab: the mesh in CIELAB of the solid's white (default); xyz: in XYZ\n"
     "  -o FILE         the PNG file; - writes standard output\n"
     "%s"
     "  --all DIR       all 20 views into DIR (made if missing), named like\n"
@@ -155,6 +171,48 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
         return value_of(argc, argv, i, value, error) && parse_overlay(value, o.overlay, error);
     if (arg == "-o")
         return value_of(argc, argv, i, o.output, error);
+    if (arg == "--view") {
+        if (!value_of(argc, argv, i, value, error))
+            return false;
+        if (value != "lab" && value != "diagram") {
+            error = "--view must be diagram or lab, not '" + value + "'";
+            return false;
+        }
+        o.lab = value == "lab";
+        view_given = true;
+        return true;
+    }
+    if (arg == "--azimuth" || arg == "--elevation") {
+        if (!value_of(argc, argv, i, value, error))
+            return false;
+        double& angle = arg == "--azimuth" ? o.azimuth : o.elevation;
+        const double limit = arg == "--azimuth" ? 3600.0 : 90.0;
+        char* end = nullptr;
+        angle = std::strtod(value.c_str(), &end);
+        if (end == value.c_str() || *end != '\0' || !(angle >= -limit && angle <= limit)) {
+            error = arg + " takes degrees from " + (arg == "--azimuth" ? "-3600 to 3600" : "-90 to 90") +
+                    ", not '" + value + "'";
+            return false;
+        }
+        view_given = true;
+        return true;
+    }
+    if (arg == "--wire") {
+        view_given = true;
+        return value_of(argc, argv, i, o.wire, error);
+    }
+    if (arg == "--mesh")
+        return value_of(argc, argv, i, o.mesh, error);
+    if (arg == "--mesh-space") {
+        if (!value_of(argc, argv, i, value, error))
+            return false;
+        if (value != "lab" && value != "xyz") {
+            error = "--mesh-space must be lab or xyz, not '" + value + "'";
+            return false;
+        }
+        o.mesh_lab = value == "lab";
+        return true;
+    }
     bool taken = false;
     if (!take_picture_option(argc, argv, i, o.picture, taken, error))
         return false;
@@ -180,6 +238,7 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
 {
     RenderOptions o;
     bool view_given = false, model_given = false, start_given = false;
+    MeshFormat format;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--illuminant") == 0 || std::strcmp(argv[i], "--observer") == 0)
             start_given = true;
@@ -201,6 +260,8 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
         return false;
     if (picture && !o.all_dir.empty())
         error = "--all writes the views: leave out --slice and --rings";
+    else if (picture && !o.mesh.empty())
+        error = "--mesh writes a solid's surface: leave out --slice and --rings";
     else if (picture && (view_given || start_given))
         error = "--slice and --rings draw in CIELAB D50: leave out --model, --diagram, "
                 "--wireframe, --surface, --solid, --illuminant and --observer";
@@ -211,8 +272,14 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
     else if (!o.all_dir.empty() && view_given)
         error = "--all writes every view: leave out --model, --diagram, --wireframe, "
                 "--surface and --solid";
-    else if (o.all_dir.empty() && o.output.empty())
+    else if (!o.all_dir.empty() && !o.mesh.empty())
+        error = "--mesh and --all do not go together";
+    else if (o.all_dir.empty() && o.output.empty() && o.mesh.empty())
         error = "no output: give -o FILE (- for standard output) or --all DIR";
+    else if (!o.mesh.empty() && !mesh_format_of(o.mesh, format))
+        error = "--mesh writes .ply or .glb files, not '" + o.mesh + "'";
+    else if (!o.wire.empty() && !o.lab)
+        error = "--wire outlines a solid over the CIELAB view: give --view lab";
     else if (o.view.model == 6 && o.inputs.solid.empty())
         error = "--model 6 is the solid of --solid: give --solid NAME";
     else {

@@ -10,6 +10,9 @@
 #include "overlay/overlay.h"
 #include "scene/scene.h"
 #include "softgl/softgl.h"
+#include "meshout/meshout.h"
+#include "models/models.h"
+#include "view3d/view3d.h"
 
 static int fail(const std::string& message)
 {
@@ -50,6 +53,53 @@ static int write_all(const std::string& dir, const std::vector<int>& overlay,
     return 0;
 }
 
+// The selected solid's surface, with the display colours of its model's matrices (model
+// 6, the user's solid, takes those of the start-up's model 5, as on the diagrams).
+static bool write_solid_mesh(const RenderOptions& o, std::string& error)
+{
+    model = o.view.model;
+    setmatrix();
+    LabSolid s = solid_surface(o.view.model, true);
+    if (s.xyz.triangles.empty()) {
+        error = "the selected gamut has no solid to write";
+        return false;
+    }
+    const std::vector<std::uint8_t> colours = vertex_colours(s.xyz);
+    Mesh m = o.mesh_lab ? lab_mesh(std::move(s.xyz), s.Xn, s.Zn) : std::move(s.xyz);
+    if (mesh_volume(m) < 0) // a device's surface may face in; CIELAB keeps the turning
+        for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+            std::swap(m.triangles[t + 1], m.triangles[t + 2]);
+    return write_mesh(o.mesh, o.mesh_lab ? MeshSpace::lab : MeshSpace::xyz, m, colours, s.name,
+                      error);
+}
+
+// The CIELAB view in place of the diagram, from where the options look, with the --wire
+// solid: a built-in space or one of the user's gamuts.
+static bool use_lab_options(const RenderOptions& o, std::string& error)
+{
+    use_lab_view();
+    lab_view = 1;
+    azimuth = o.azimuth;
+    elevation = o.elevation;
+    if (o.wire.empty())
+        return true;
+    const int space = find_space(o.wire);
+    if (space >= 0) {
+        const Gamut g = gamut_of(spaces[space]);
+        set_lab_wire(&g);
+        return true;
+    }
+    for (const Gamut& g : user_data().gamuts)
+        if (g.key == o.wire) {
+            if (!g.matrix && g.solid.triangles.empty())
+                break;
+            set_lab_wire(&g);
+            return true;
+        }
+    error = "--wire takes 1..5, a space key or a gamut with a solid, not '" + o.wire + "'";
+    return false;
+}
+
 // A picture of colour volume: the data prepared (without the viewer's loci), the user's
 // gamuts read, the figure made and written as SVG or drawn in softgl and written as PNG.
 static int write_picture(const RenderOptions& o)
@@ -88,6 +138,12 @@ int render_main(int argc, const char* const* argv)
         return write_all(options.all_dir, options.overlay, options.inputs);
     open_viewer();
     if (!load_user_data(options.inputs, error))
+        return fail(error);
+    if (!options.mesh.empty() && !write_solid_mesh(options, error))
+        return fail(error);
+    if (options.output.empty())
+        return 0;
+    if (options.lab && !use_lab_options(options, error))
         return fail(error);
     draw_view(options.view);
     draw_overlays(options.overlay.data(), (int)options.overlay.size());

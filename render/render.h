@@ -35,6 +35,12 @@ struct RenderOptions {
     std::string all_dir;   // --all: the folder that receives every view
     std::vector<int> overlay; // --overlay: the spaces outlined over the view, in order
     InputOptions inputs;      // --space, --profile, --measurements, --spectra, --solid
+    bool lab = false;          // --view lab: the CIELAB view of the solid in place of the diagram
+    double azimuth = 30.0;     // --azimuth, degrees (see state.h)
+    double elevation = 15.0;   // --elevation, degrees, -90..90
+    std::string wire;          // --wire: a second solid, outlined over the CIELAB view
+    std::string mesh;          // --mesh: the selected solid's surface into a .ply or .glb
+    bool mesh_lab = true;      // --mesh-space lab (default) or xyz
     PictureRequest picture;   // --slice, --rings, --size, --intersection: a picture of
                               // colour volume in place of a view
     bool help = false;     // --help or -h anywhere: the usage, nothing else

@@ -12,6 +12,7 @@
 
 void (*extra_solid)() = nullptr;
 const char* extra_solid_name = nullptr;
+void (*lab_view_frame)() = nullptr;
 
 // Rows below the five labels: the extra solid's label takes the first when there is one.
 static int rows_below_labels()
@@ -136,6 +137,12 @@ void display()
     if (kj == 0)
         first_time();
     kj = 1;
+    if (lab_view == 1 && lab_view_frame != nullptr) {
+        lab_view_frame();
+        glutIdleFunc(nullptr);
+        go = 0;
+        return;
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     axes_and_glyphs();
     key_and_labels();

@@ -51,3 +51,7 @@ void draw_legend(const char* const* names, const int (*colours)[3], int count);
 // the default run.
 extern void (*extra_solid)();
 extern const char* extra_solid_name;
+
+// The CIELAB view, which a front end may set: drawn in place of the diagram's frame while
+// `lab_view` is 1. Null in the default run.
+extern void (*lab_view_frame)();

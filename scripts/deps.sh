@@ -16,6 +16,8 @@ test)
     # dpkg-dev (dpkg-shlibdeps) and file for cpack's Debian package, lintian to check
     # it, groff-base to check the manual pages, python3 to read the report's JSON
     packages+=(xvfb x11-apps xdotool valgrind dpkg-dev file lintian groff-base python3)
+    # assimp-utils reads the exported PLY meshes back; npm brings the glTF validator
+    packages+=(assimp-utils)
     # clang and its libFuzzer runtime for the fuzz targets; Debian's measurement data
     # (FOGRA39L.ti3) and profiles (icc-profiles-free, colord-data) that the readers'
     # tests use where installed

@@ -20,5 +20,8 @@ build/tests/validation_picture tests/optimal/data/optimal_colours_d65_ws.csv \
         docs/validation-d65.png >/dev/null
 $render --model 4 --diagram uv --overlay 1,2,ntsc -o docs/rec2020-uv-overlay.png
 $render --model 4 --diagram uv --surface --overlay dci-p3,pointer -o docs/rec2020-uv-pointer.png
+$render --view lab --surface --azimuth 60 --elevation 20 -o docs/optimal-lab-surface.png
+$render --view lab --wireframe --azimuth 60 --elevation 20 --wire srgb \
+        -o docs/optimal-lab-wireframe-srgb.png
 $render --slice 50 --overlay srgb,p3-d65,rec2020 -o docs/slice-50.png
 $render --rings srgb,rec2020 -o docs/rings-srgb-rec2020.png

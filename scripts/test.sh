@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 lcms2_source=$(scripts/lcms2-source.sh build/lcms2-source) # the web page's Little CMS
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DGAMUTXY_WEB_TEST=ON \
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DGAMUTXY_WEB_TEST=ON -DGAMUTXY_MESH_TOOLS_TEST=ON \
       -DGAMUTXY_LCMS2_SOURCE="$lcms2_source" >/dev/null
 cmake --build build -j2
 

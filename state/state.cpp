@@ -11,3 +11,6 @@ int kj = 0;
 int nmax = 0;
 int nmax10 = 0;
 int extended = 0;
+int lab_view = 0;
+double azimuth = 30.0;
+double elevation = 15.0;

@@ -15,3 +15,10 @@ extern int kj;       // 1 once the optimal-colour loci have been computed
 extern int nmax;     // number of 5 nm spectral samples; 81 after start-up
 extern int nmax10;   // number of 0.5 nm spectral samples; 801 after start-up
 extern int extended; // 1 in a run started with an option: key U (u'v') and its key line
+
+// The CIELAB view of an extended run (key L; gamutxy-render --view lab): the selected
+// solid in three dimensions, turned by the arrow keys and the mouse.
+extern int lab_view;      // 1: the CIELAB view in place of the diagram (0 at load)
+extern double azimuth;    // degrees: the viewer's direction round the L* axis, from +a*
+                          // towards +b* (30 at load)
+extern double elevation;  // degrees above the a*b* plane, -90..90 (15 at load)

@@ -1124,7 +1124,7 @@ TEST_F(EndToEnd, StartUpOptionsGiveTheirStateAndKeyU)
     ASSERT_NO_FATAL_FAILURE(launch(start));
     ASSERT_TRUE(shows(5, 2, 0, "first-frame", first_frame_timeout, start));
     std::string summary = key_summary;
-    summary.insert(summary.find("[ESC]"), "[U]: u'v'\n");
+    summary.insert(summary.find("[ESC]"), "[U]: u'v'\n[L]: the solid in CIELAB; arrow keys or dragging turn it\n");
     EXPECT_EQ(read_file(viewer->err_path), summary);
     const struct {
         const char* key;
@@ -1151,7 +1151,7 @@ TEST_F(EndToEnd, UserGamutAndItsSolid)
     ASSERT_NO_FATAL_FAILURE(launch(start));
     ASSERT_TRUE(shows(6, 0, 0, "first-frame", first_frame_timeout, start));
     std::string summary = key_summary;
-    summary.insert(summary.find("[ESC]"), "[U]: u'v'\n[6]: panel\n");
+    summary.insert(summary.find("[ESC]"), "[U]: u'v'\n[L]: the solid in CIELAB; arrow keys or dragging turn it\n[6]: panel\n");
     EXPECT_EQ(read_file(viewer->err_path), summary);
     const struct {
         const char* key;
@@ -1173,6 +1173,57 @@ TEST_F(EndToEnd, UserGamutAndItsSolid)
     ASSERT_TRUE(viewer->wait_exit(frame_timeout)) << "still running";
     EXPECT_TRUE(WIFEXITED(viewer->status) && WEXITSTATUS(viewer->status) == 2);
     EXPECT_EQ(read_file(viewer->err_path), "gamutxy: /nonexistent.icc: No such file or directory\n");
+}
+
+// The CIELAB view of an extended run: key L, the arrows and a drag turn it, S fills it,
+// a model key keeps the angles, and X goes back to the diagram; each frame is
+// gamutxy-render's --view lab at the same angles.
+TEST_F(EndToEnd, CielabViewTurnsByKeysAndMouse)
+{
+    const std::vector<std::string> start = {"--illuminant", "D50"};
+    ASSERT_NO_FATAL_FAILURE(launch(start));
+    ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout, start));
+    std::string summary = key_summary;
+    summary.insert(summary.find("[ESC]"), "[U]: u'v'\n[L]: the solid in CIELAB; arrow keys or dragging turn it\n");
+    EXPECT_EQ(read_file(viewer->err_path), summary);
+    auto lab = [&](const char* azimuth, const char* elevation) {
+        std::vector<std::string> options = start;
+        options.insert(options.end(), {"--view", "lab", "--azimuth", azimuth, "--elevation",
+                                       elevation});
+        return options;
+    };
+    const struct {
+        std::vector<std::string> keys; // xdotool key names; empty: the drag
+        int model, surface;
+        const char* azimuth;
+        const char* elevation;
+    } walk[] = {
+        {{"l"}, 5, 0, "30", "15"},     {{"Right"}, 5, 0, "15", "15"},
+        {{"Up"}, 5, 0, "15", "30"},    {{"S"}, 5, 1, "15", "30"},
+        {{}, 5, 1, "345", "20"},       {{"1"}, 1, 1, "345", "20"},
+        {{"Left", "Left"}, 1, 1, "15", "20"},
+    };
+    int step = 0;
+    for (const auto& c : walk) {
+        const std::string name = "lab-" + std::to_string(step++);
+        SCOPED_TRACE(name);
+        if (c.keys.empty()) { // from (400, 300) to (460, 280): azimuth -30, elevation -10
+            const Output r = run({"xdotool", "mousemove", "--window", viewer->window, "400",
+                                  "300", "mousedown", "1", "mousemove", "--window",
+                                  viewer->window, "430", "290", "mousemove", "--window",
+                                  viewer->window, "460", "280", "mouseup", "1"});
+            ASSERT_TRUE(r.ok) << r.failure;
+        } else {
+            ASSERT_TRUE(type(c.keys));
+        }
+        EXPECT_TRUE(shows(c.model, 0, c.surface, name, frame_timeout,
+                          lab(c.azimuth, c.elevation)));
+    }
+    ASSERT_TRUE(type({"x"}));
+    EXPECT_TRUE(shows(1, 0, 1, "back-to-xy", frame_timeout, start));
+    ASSERT_TRUE(type({"Escape"}));
+    ASSERT_TRUE(viewer->wait_exit(frame_timeout));
+    EXPECT_TRUE(WIFEXITED(viewer->status) && WEXITSTATUS(viewer->status) == 0);
 }
 
 // A run started with --rings opens on the rings, as gamutxy-render draws them; key R

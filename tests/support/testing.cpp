@@ -26,6 +26,9 @@ void restore_globals()
     nmax = 0;
     nmax10 = 0;
     extended = 0;
+    lab_view = 0;
+    azimuth = 30.0;
+    elevation = 15.0;
     xr = xg = xb = yr = yg = yb = zr = zg = zb = 0;
     rx = ry = rz = gx = gy = gz = bx = by = bz = 0;
     for (auto* table : {kjx1, kjy1, kjz1, kjx2, kjy2, kjz2})

@@ -1,0 +1,225 @@
+// The solids in three dimensions through gamutxy-render, called in this process: the mesh
+// files of --mesh read back, and frames of the CIELAB view (--view lab) looked at where
+// their geometry fixes the colour.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gamut/gamut.h"
+#include "meshout/meshout.h"
+#include "models/models.h"
+#include "render/render.h"
+#include "state/state.h"
+#include "softgl/softgl.h"
+#include "tests/meshout/mesh_read.h"
+#include "tests/render/temp_dir.h"
+#include "tests/support/testing.h"
+#include "view3d/view3d.h"
+
+namespace {
+
+using namespace mesh_read;
+
+// render_main as the program runs it, from the globals' load values; its exit status.
+int run_tool(const std::vector<std::string>& args)
+{
+    restore_globals();
+    std::vector<const char*> argv = {"gamutxy-render"};
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    testing::internal::CaptureStderr();
+    const int status = render_main((int)argv.size(), argv.data());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "");
+    return status;
+}
+
+std::string file_bytes(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string s;
+    if (f == nullptr)
+        return s;
+    char buffer[1 << 16];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        s.append(buffer, n);
+    std::fclose(f);
+    return s;
+}
+
+// Each solid's file: closed and facing out on the file's axes, its volume that of the
+// same solid made in this process, and for the optimal solid in CIELAB the report's
+// figure by sections (2287156 under D65) to within 0.05 %; each PLY vertex's colour its
+// display colour.
+TEST(MeshExport, FilesHoldTheSolidsVolume)
+{
+    const struct {
+        std::vector<std::string> options;
+        int model;
+        const char* file;
+        bool lab;
+    } cases[] = {
+        {{"--model", "1"}, 1, "srgb.ply", true},
+        {{"--model", "4", "--mesh-space", "xyz"}, 4, "rec2020.glb", false},
+        {{}, 5, "optimal.ply", true},
+        {{"--illuminant", "D50", "--mesh-space", "xyz"}, 5, "optimal-d50.glb", false},
+        {{"--illuminant", "F11", "--observer", "10"}, 5, "optimal-f11.glb", true},
+        {{"--space", "panel=0.68,0.32,0.265,0.69,0.15,0.06,0.3127,0.329", "--solid", "panel"},
+         6, "panel.ply", true},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--mesh", dir / c.file});
+        ASSERT_EQ(run_tool(args), 0);
+        const std::string bytes = file_bytes(dir / c.file);
+        const bool ply = std::string(c.file).find(".ply") != std::string::npos;
+        const Read r = ply ? read_ply(bytes) : read_glb(bytes);
+        EXPECT_EQ(broken_edges(r.triangles), 0);
+        // The same solid here, under the state the tool left (selection, user data).
+        LabSolid s = solid_surface(c.model, true);
+        model = c.model;
+        setmatrix();
+        const std::vector<std::uint8_t> colours = vertex_colours(s.xyz);
+        const Mesh m = c.lab ? lab_mesh(s.xyz, s.Xn, s.Zn) : s.xyz;
+        const double want = std::fabs(mesh_volume(m));
+        EXPECT_NEAR(signed_volume(r.xyz, r.triangles), want, 2e-6 * want);
+        if (ply) {
+            EXPECT_EQ(r.rgb, colours);
+        }
+        if (c.model == 5 && c.lab) {
+            const OptimalSolid o = optimal_from_tables();
+            const double by_sections = lab_volumes(o, default_slices, nullptr, 0, nullptr);
+            EXPECT_NEAR(want, by_sections, 5e-4 * by_sections);
+        }
+    }
+}
+
+// The CIELAB view's pixel of (L*, a*, b*) on the grey axis' scale: (400, 330) is L* = 50,
+// 1.4 pixels a unit.
+void pixel(int x, int y, int rgb[3])
+{
+    std::uint8_t p[3];
+    softgl::pixel(x, y, p);
+    rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
+}
+
+// Seen from above the solid shows its white, from below its black, and from each side
+// that side's colours with +b* (azimuth 0), -a* (90) or -b* (180) to the right of the
+// grey axis: a depth test, a culling or an axis the wrong way round shows otherwise.
+TEST(LabView, WhatEachSideShows)
+{
+    TempDir dir;
+    const int R = 0, G = 1, B = 2, W = 3, K = 4; // a channel above another; white; black
+    const struct {
+        const char* model;
+        const char* azimuth;
+        const char* elevation;
+        int x, y;
+        int above, below; // the channel above the other by 20 levels at least
+    } cases[] = {
+        {"1", "0", "90", 400, 330, W, W},   {"1", "0", "-90", 400, 330, K, K},
+        {"5", "0", "90", 400, 330, W, W},   {"5", "30", "-90", 400, 330, K, K},
+        {"1", "0", "0", 442, 330, R, B},    {"1", "0", "0", 358, 330, B, G},
+        {"1", "90", "0", 442, 330, G, B},   {"1", "90", "0", 358, 330, R, B},
+        {"1", "180", "0", 442, 330, B, R},  {"1", "180", "0", 358, 330, G, B},
+        {"5", "180", "0", 442, 330, B, R},  {"5", "180", "0", 358, 330, G, B},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "model " << c.model << ", azimuth " << c.azimuth
+                                        << ", elevation " << c.elevation << ", pixel ("
+                                        << c.x << ", " << c.y << ")");
+        ASSERT_EQ(run_tool({"--view", "lab", "--surface", "--model", c.model, "--azimuth",
+                            c.azimuth, "--elevation", c.elevation, "-o", dir / "v.png"}),
+                  0);
+        int p[3];
+        pixel(c.x, c.y, p);
+        const std::string shown = std::to_string(p[0]) + " " + std::to_string(p[1]) + " " +
+                                  std::to_string(p[2]);
+        if (c.above == W)
+            EXPECT_TRUE(p[0] >= 250 && p[1] >= 250 && p[2] >= 250) << shown;
+        else if (c.above == K)
+            EXPECT_TRUE(p[0] <= 8 && p[1] <= 8 && p[2] <= 8) << shown;
+        else
+            EXPECT_GT(p[c.above], p[c.below] + 20) << shown;
+    }
+}
+
+// A closed surface leaves no hole: inside the solid's outline no pixel shows the
+// background, from many directions, filled or not.
+TEST(LabView, FilledSolidHasNoHoles)
+{
+    TempDir dir;
+    const std::uint8_t background = 80; // 0.3125 of 255
+    for (const char* m : {"1", "4", "5"})
+        for (const char* azimuth : {"0", "37.5", "135", "250"})
+            for (const char* elevation : {"-60", "15", "75"}) {
+                SCOPED_TRACE(testing::Message() << "model " << m << ", azimuth " << azimuth
+                                                << ", elevation " << elevation);
+                ASSERT_EQ(run_tool({"--view", "lab", "--surface", "--model", m, "--azimuth",
+                                    azimuth, "--elevation", elevation, "-o", dir / "v.png"}),
+                          0);
+                // A background pixel between solid pixels on its row and its column; the
+                // axes and the letters, in greys, are not the solid.
+                auto solid = [&](int x, int y) {
+                    std::uint8_t p[3];
+                    softgl::pixel(x, y, p);
+                    return !(p[0] == p[1] && p[1] == p[2]);
+                };
+                auto empty = [&](int x, int y) {
+                    std::uint8_t p[3];
+                    softgl::pixel(x, y, p);
+                    return p[0] == background && p[1] == background && p[2] == background;
+                };
+                int holes = 0;
+                for (int y = 100; y < 590; y++)
+                    for (int x = 100; x < 790; x++)
+                        if (empty(x, y) && solid(x - 1, y) && solid(x + 1, y) &&
+                            solid(x, y - 1) && solid(x, y + 1))
+                            holes++;
+                EXPECT_EQ(holes, 0);
+            }
+}
+
+// The default view's options give the viewer's first CIELAB frame, and a wire outline or
+// a turn changes the picture; a wrong angle or a --wire without the view is refused.
+TEST(LabView, OptionsAndTheirChecks)
+{
+    TempDir dir;
+    const std::string out = dir / "v.png";
+    ASSERT_EQ(run_tool({"--view", "lab", "-o", out}), 0);
+    const std::vector<std::uint8_t> plain(softgl::image(), softgl::image() + 3 * 800 * 600);
+    ASSERT_EQ(run_tool({"--view", "lab", "--azimuth", "30", "--elevation", "15", "-o", out}), 0);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), softgl::image()));
+    ASSERT_EQ(run_tool({"--view", "lab", "--wire", "srgb", "-o", out}), 0);
+    EXPECT_FALSE(std::equal(plain.begin(), plain.end(), softgl::image()));
+    ASSERT_EQ(run_tool({"--view", "lab", "--azimuth", "45", "-o", out}), 0);
+    EXPECT_FALSE(std::equal(plain.begin(), plain.end(), softgl::image()));
+
+    RenderOptions o;
+    std::string error;
+    const struct {
+        std::vector<const char*> argv;
+        const char* error;
+    } wrong[] = {
+        {{"x", "--view", "3d", "-o", "a.png"}, "--view must be diagram or lab, not '3d'"},
+        {{"x", "--view", "lab", "--elevation", "91", "-o", "a.png"},
+         "--elevation takes degrees from -90 to 90, not '91'"},
+        {{"x", "--view", "lab", "--azimuth", "nan", "-o", "a.png"},
+         "--azimuth takes degrees from -3600 to 3600, not 'nan'"},
+        {{"x", "--wire", "1", "-o", "a.png"},
+         "--wire outlines a solid over the CIELAB view: give --view lab"},
+        {{"x", "--mesh", "a.obj"}, "--mesh writes .ply or .glb files, not 'a.obj'"},
+        {{"x", "--mesh", "a.ply", "--mesh-space", "rgb"}, "--mesh-space must be lab or xyz, not 'rgb'"},
+        {{"x", "--mesh", "a.ply", "--all", "d"}, "--mesh and --all do not go together"},
+    };
+    for (const auto& w : wrong) {
+        SCOPED_TRACE(w.error);
+        EXPECT_FALSE(parse_options((int)w.argv.size(), w.argv.data(), o, error));
+        EXPECT_EQ(error, w.error);
+    }
+}
+
+} // namespace

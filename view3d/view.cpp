@@ -1,0 +1,467 @@
+// The CIELAB view: the frame, the rasteriser of the solid's triangles and lines, and the
+// depth buffer they share.
+//
+// Placement: the grey of L* = 50 at pixel (400, 330), 1.4 pixels a CIELAB unit. The
+// viewer looks from the direction d (azimuth round the L* axis from +a* towards +b*,
+// elevation above the a*b* plane); the picture's right is r and its up u, with r x u = d
+// in (a*, b*, L*) space, which turns as (L*, a*, b*) does. A triangle that faces out of a
+// surface whose triangles face out, seen from outside, turns counter-clockwise in (r, u)
+// and so clockwise on the window (y down): those are drawn, the others are the far side.
+//
+// Exactness: the vertices' window positions are rounded to a sixteenth of a pixel, and
+// which pixel centres a triangle covers is decided on those integers alone (edge
+// functions in 64 bits; a pixel centre on an edge belongs to the one of the edge's two
+// triangles that walks it downwards, or leftwards when it is level), so neighbouring
+// triangles leave neither gaps nor doubles. Depth and colour are interpolated in double
+// from the same integers, in a fixed order.
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "colorimetry/colorimetry.h"
+#include "models/models.h"
+#include "overlay/overlay.h"
+#include "raster/raster.h"
+#include "scene/scene.h"
+#include "state/state.h"
+#include "view3d/view3d.h"
+
+namespace {
+
+constexpr double pixels_per_unit = 1.4;
+constexpr int centre_x = 400, centre_y = 330;
+constexpr int sub = 16;             // fixed-point steps a pixel
+constexpr long long far_off = 1 << 22; // beyond this (in steps) a vertex is dropped
+constexpr double axis_reach = 150;  // the a* and b* axes run from -150 to 150
+constexpr double patch_bias = 1.0;  // a patch on the surface still shows (CIELAB units)
+
+struct Camera {
+    double r[3], u[3], d[3]; // in (a*, b*, L*)
+};
+
+Camera camera()
+{
+    const double A = azimuth * (M_PI / 180.0), E = elevation * (M_PI / 180.0);
+    const double ca = std::cos(A), sa = std::sin(A), ce = std::cos(E), se = std::sin(E);
+    return Camera{{-sa, ca, 0.0}, {-(se * ca), -(se * sa), ce}, {ce * ca, ce * sa, se}};
+}
+
+// Where a colour (L*, a*, b*) lands: the window position in pixels and its depth
+// (greater is nearer).
+struct Placed {
+    double x, y, depth;
+};
+Placed place(const Camera& c, const double* lab)
+{
+    const double p[3] = {lab[1], lab[2], lab[0] - 50.0};
+    const double r = (c.r[0] * p[0] + c.r[1] * p[1]) + c.r[2] * p[2];
+    const double u = (c.u[0] * p[0] + c.u[1] * p[1]) + c.u[2] * p[2];
+    const double d = (c.d[0] * p[0] + c.d[1] * p[1]) + c.d[2] * p[2];
+    return {centre_x + pixels_per_unit * r, centre_y - pixels_per_unit * u, d};
+}
+
+// A pixel's content: nothing, the surface (or a line) at an interpolated colour, or a
+// given display colour.
+enum Kind : unsigned char { empty, lab_colour, fixed_colour };
+
+double depth_buf[height][width];
+double pixel_lab[height][width][3];
+unsigned char kind[height][width];
+unsigned char fixed_rgb[height][width][3];
+ZBox box = {0, width - 1, 0, height - 1}; // what the last frame reached
+
+void clear_buffers()
+{
+    for (int y = box.y_first; y <= box.y_last; y++)
+        for (int x = box.x_first; x <= box.x_last; x++) {
+            depth_buf[y][x] = -std::numeric_limits<double>::infinity();
+            kind[y][x] = empty;
+        }
+    box = {width, -1, height, -1};
+}
+
+void touch(int x, int y)
+{
+    box.x_first = x < box.x_first ? x : box.x_first;
+    box.x_last = x > box.x_last ? x : box.x_last;
+    box.y_first = y < box.y_first ? y : box.y_first;
+    box.y_last = y > box.y_last ? y : box.y_last;
+}
+
+long long floor_div(long long a, long long b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The fixed-point position of a placed point; false when it is not finite or far off.
+bool fixed(const Placed& p, long long& x, long long& y)
+{
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.depth))
+        return false;
+    const double fx = std::floor(p.x * sub + 0.5), fy = std::floor(p.y * sub + 0.5);
+    if (std::fabs(fx) > far_off || std::fabs(fy) > far_off)
+        return false;
+    x = (long long)fx, y = (long long)fy;
+    return true;
+}
+
+// Whether a pixel centre exactly on the edge a -> b of a triangle turning positively
+// belongs to it: for the edge's two triangles, which walk it opposite ways, one says yes.
+bool owns_edge(long long ax, long long ay, long long bx, long long by)
+{
+    return by > ay || (by == ay && bx < ax);
+}
+
+// One triangle of the surface: vertices at fixed-point (x, y) with depth and CIELAB.
+void fill_triangle(const long long* X, const long long* Y, const double* D,
+                   const double* const* lab)
+{
+    long long area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area >= 0)
+        return; // the far side, or edge-on
+    // Walked the other way round, so that the edge functions of inside points are positive.
+    const int i0 = 0, i1 = 2, i2 = 1;
+    area = -area;
+    const long long x0 = X[i0], y0 = Y[i0], x1 = X[i1], y1 = Y[i1], x2 = X[i2], y2 = Y[i2];
+    long long lo_x = x0 < x1 ? x0 : x1, hi_x = x0 > x1 ? x0 : x1;
+    long long lo_y = y0 < y1 ? y0 : y1, hi_y = y0 > y1 ? y0 : y1;
+    lo_x = x2 < lo_x ? x2 : lo_x, hi_x = x2 > hi_x ? x2 : hi_x;
+    lo_y = y2 < lo_y ? y2 : lo_y, hi_y = y2 > hi_y ? y2 : hi_y;
+    long long px_first = -floor_div(-lo_x, sub), px_last = floor_div(hi_x, sub);
+    long long py_first = -floor_div(-lo_y, sub), py_last = floor_div(hi_y, sub);
+    px_first = px_first < 0 ? 0 : px_first, px_last = px_last > width - 1 ? width - 1 : px_last;
+    py_first = py_first < 0 ? 0 : py_first, py_last = py_last > height - 1 ? height - 1 : py_last;
+    if (px_first > px_last || py_first > py_last)
+        return;
+    // Edge k runs opposite vertex k: e0 from v1 to v2, e1 from v2 to v0, e2 from v0 to v1.
+    const long long bias0 = owns_edge(x1, y1, x2, y2) ? 0 : 1;
+    const long long bias1 = owns_edge(x2, y2, x0, y0) ? 0 : 1;
+    const long long bias2 = owns_edge(x0, y0, x1, y1) ? 0 : 1;
+    const double* L0 = lab[i0];
+    const double* L1 = lab[i1];
+    const double* L2 = lab[i2];
+    const double d0 = D[i0], d1 = D[i1], d2 = D[i2], a = (double)area;
+    for (long long py = py_first; py <= py_last; py++) {
+        const long long cy = py * sub, cx0 = px_first * sub;
+        long long w0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
+        long long w1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
+        long long w2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
+        const long long s0 = -(y2 - y1) * sub, s1 = -(y0 - y2) * sub, s2 = -(y1 - y0) * sub;
+        for (long long px = px_first; px <= px_last; px++, w0 += s0, w1 += s1, w2 += s2) {
+            if (w0 < bias0 || w1 < bias1 || w2 < bias2)
+                continue;
+            const double b0 = (double)w0, b1 = (double)w1, b2 = (double)w2;
+            const double depth = ((b0 * d0 + b1 * d1) + b2 * d2) / a;
+            const int x = (int)px, y = (int)py;
+            if (!(depth > depth_buf[y][x]))
+                continue;
+            depth_buf[y][x] = depth;
+            kind[y][x] = lab_colour;
+            for (int k = 0; k < 3; k++)
+                pixel_lab[y][x][k] = ((b0 * L0[k] + b1 * L1[k]) + b2 * L2[k]) / a;
+            touch(x, y);
+        }
+    }
+}
+
+void fill_solid(const Camera& c, const Mesh& lab)
+{
+    const int nv = lab.vertex_count();
+    std::vector<long long> X(nv), Y(nv);
+    std::vector<double> D(nv);
+    std::vector<unsigned char> ok(nv);
+    for (int v = 0; v < nv; v++) {
+        const Placed p = place(c, &lab.xyz[3 * (size_t)v]);
+        ok[v] = fixed(p, X[v], Y[v]);
+        D[v] = p.depth;
+    }
+    for (int f = 0; f < lab.triangle_count(); f++) {
+        const int* t = &lab.triangles[3 * (size_t)f];
+        if (!ok[t[0]] || !ok[t[1]] || !ok[t[2]])
+            continue;
+        const long long tx[3] = {X[t[0]], X[t[1]], X[t[2]]};
+        const long long ty[3] = {Y[t[0]], Y[t[1]], Y[t[2]]};
+        const double td[3] = {D[t[0]], D[t[1]], D[t[2]]};
+        const double* tl[3] = {&lab.xyz[3 * (size_t)t[0]], &lab.xyz[3 * (size_t)t[1]],
+                               &lab.xyz[3 * (size_t)t[2]]};
+        fill_triangle(tx, ty, td, tl);
+    }
+}
+
+// How a line's pixels meet what is there.
+enum class Depth {
+    tested, // drawn where nearer than what is there, and recorded
+    over,   // drawn over everything, depth unchanged
+};
+
+// The segment between two CIELAB points, its pixels from the rounded ends (both
+// included), in the interpolated colour or a given one (rgb non-null).
+void line(const Camera& c, const double* A, const double* B, const int* rgb, Depth mode)
+{
+    const Placed p = place(c, A), q = place(c, B);
+    long long ax, ay, bx, by;
+    if (!fixed(p, ax, ay) || !fixed(q, bx, by))
+        return;
+    ax = floor_div(ax + sub / 2, sub), ay = floor_div(ay + sub / 2, sub);
+    bx = floor_div(bx + sub / 2, sub), by = floor_div(by + sub / 2, sub);
+    const long long dx = bx - ax, dy = by - ay;
+    const long long n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    if (n > 4 * (width + height))
+        return;
+    for (long long t = 0; t <= n; t++) {
+        const int x = (int)(ax + (n == 0 ? 0 : floor_div(2 * t * dx + n, 2 * n)));
+        const int y = (int)(ay + (n == 0 ? 0 : floor_div(2 * t * dy + n, 2 * n)));
+        if (!inside(x, y))
+            continue;
+        const double s = n == 0 ? 0.0 : (double)t / (double)n;
+        const double depth = p.depth + s * (q.depth - p.depth);
+        if (mode == Depth::tested) {
+            if (!(depth > depth_buf[y][x]))
+                continue;
+            depth_buf[y][x] = depth;
+        }
+        if (rgb != nullptr) {
+            kind[y][x] = fixed_colour;
+            for (int k = 0; k < 3; k++)
+                fixed_rgb[y][x][k] = (unsigned char)rgb[k];
+        } else {
+            kind[y][x] = lab_colour;
+            for (int k = 0; k < 3; k++)
+                pixel_lab[y][x][k] = A[k] + s * (B[k] - A[k]);
+        }
+        touch(x, y);
+    }
+}
+
+void lab_of(const Point3d& p, double Xn, double Zn, double out[3])
+{
+    const Lab c = xyz_to_lab(p.X, p.Y, p.Z, Xn, Zn);
+    out[0] = c.L, out[1] = c.a, out[2] = c.b;
+}
+
+// Lines given in CIELAB (L*, a*, b* as X, Y, Z).
+void draw_lines(const Camera& c, const std::vector<std::vector<Point3d>>& lines, const int* rgb,
+                Depth mode)
+{
+    for (const auto& l : lines)
+        for (size_t i = 0; i + 1 < l.size(); i++) {
+            const double a[3] = {l[i].X, l[i].Y, l[i].Z};
+            const double b[3] = {l[i + 1].X, l[i + 1].Y, l[i + 1].Z};
+            line(c, a, b, rgb, mode);
+        }
+}
+
+const int axis_rgb[3] = {1, 1, 1}; // the diagrams' axes' colour, 0.005 in GL
+
+void draw_axes(const Camera& c, Depth mode)
+{
+    const double a0[3] = {0, -axis_reach, 0}, a1[3] = {0, axis_reach, 0};
+    const double b0[3] = {0, 0, -axis_reach}, b1[3] = {0, 0, axis_reach};
+    const double l0[3] = {0, 0, 0}, l1[3] = {110, 0, 0};
+    line(c, a0, a1, axis_rgb, mode);
+    line(c, b0, b1, axis_rgb, mode);
+    line(c, l0, l1, axis_rgb, mode);
+}
+
+// Measured patches: 3 x 3 dots in their display colours, where not behind the surface.
+void draw_patches(const Camera& c, double Xn, double Zn)
+{
+    for (const ColourPoint& p : user_data().patches) {
+        double lab[3];
+        lab_of({p.X, p.Y, p.Z}, Xn, Zn, lab);
+        const Placed at = place(c, lab);
+        long long fx, fy;
+        if (!fixed(at, fx, fy))
+            continue;
+        const int x = (int)floor_div(fx + sub / 2, sub), y = (int)floor_div(fy + sub / 2, sub);
+        int rgb_[3];
+        rgb(p.X, p.Y, p.Z, rgb_[0], rgb_[1], rgb_[2]);
+        for (int dy = -1; dy <= 1; dy++)
+            for (int dx = -1; dx <= 1; dx++) {
+                const int px = x + dx, py = y + dy;
+                if (!inside(px, py) || !(at.depth + patch_bias > depth_buf[py][px]))
+                    continue;
+                kind[py][px] = fixed_colour;
+                for (int k = 0; k < 3; k++)
+                    fixed_rgb[py][px][k] = (unsigned char)rgb_[k];
+                touch(px, py);
+            }
+    }
+}
+
+// Every pixel reached, row by row, a colour handed over only where it changes.
+void emit(double Xn, double Zn)
+{
+    ShownColour shown;
+    glPointSize(1.0);
+    glBegin(GL_POINTS);
+    for (int y = box.y_first; y <= box.y_last; y++)
+        for (int x = box.x_first; x <= box.x_last; x++) {
+            int r, g, b;
+            if (kind[y][x] == lab_colour) {
+                double X, Y, Z;
+                lab_to_xyz({pixel_lab[y][x][0], pixel_lab[y][x][1], pixel_lab[y][x][2]}, Xn, Zn,
+                           X, Y, Z);
+                rgb(X, Y, Z, r, g, b);
+            } else if (kind[y][x] == fixed_colour) {
+                r = fixed_rgb[y][x][0], g = fixed_rgb[y][x][1], b = fixed_rgb[y][x][2];
+            } else {
+                continue;
+            }
+            shown.show(r, g, b);
+            glVertex2i(x, y);
+        }
+    glEnd();
+}
+
+// The lightness scale at the left: a bar in the greys of the L* of the grey axis at each
+// row, with a tick every 10 and the values every 20.
+void lightness_scale(const Camera& c, double Xn, double Zn)
+{
+    const double bottom[3] = {0, 0, 0}, top[3] = {100, 0, 0};
+    const Placed p0 = place(c, bottom), p1 = place(c, top);
+    const int y0 = (int)std::floor(p0.y + 0.5), y1 = (int)std::floor(p1.y + 0.5);
+    if (y0 - y1 < 20)
+        return; // seen from near the poles the axis is too short for a scale
+    ShownColour shown;
+    glBegin(GL_POINTS);
+    for (int y = y1; y <= y0; y++) {
+        if (y < 0 || y >= height)
+            continue;
+        const double L = 100.0 * (double)(y0 - y) / (double)(y0 - y1);
+        double X, Y, Z;
+        lab_to_xyz({L, 0.0, 0.0}, Xn, Zn, X, Y, Z);
+        int r, g, b;
+        rgb(X, Y, Z, r, g, b);
+        shown.show(r, g, b);
+        for (int x = 40; x <= 47; x++)
+            glVertex2i(x, y);
+    }
+    glEnd();
+    glColor4f(0.6f, 0.6f, 0.6f, 0.0f);
+    for (int L = 0; L <= 100; L += 10) {
+        const double at[3] = {(double)L, 0, 0};
+        const int y = (int)std::floor(place(c, at).y + 0.5);
+        gline(48, y, L % 20 == 0 ? 53 : 51, y);
+        if (L % 20 == 0) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%d", L);
+            render_string(56, y + 5, text);
+        }
+    }
+    render_string(36, y1 - 8, "L*");
+}
+
+// The axes' letters at their positive ends.
+void axis_letters(const Camera& c)
+{
+    const double ends[3][3] = {{0, axis_reach, 0}, {0, 0, axis_reach}, {110, 0, 0}};
+    const char* const names[3] = {"a*", "b*", "L*"};
+    glColor4f(0.8f, 0.8f, 0.8f, 0.0f);
+    for (int i = 0; i < 3; i++) {
+        const Placed p = place(c, ends[i]);
+        if (std::isfinite(p.x) && std::isfinite(p.y))
+            render_string((int)std::floor(p.x + 0.5) + 4, (int)std::floor(p.y + 0.5) - 4, names[i]);
+    }
+}
+
+const char* const key_line = "[X/Z/U]:diagram  [W/S]:wireframe/surface  arrows, drag: turn";
+
+// The solids built for the view, by model, for the selection they were built under.
+std::map<int, std::unique_ptr<LabSolid>> solids;
+std::string solids_selection;
+std::unique_ptr<LabSolid> wire;
+std::string wire_name;
+
+const LabSolid& solid_of(int m)
+{
+    const std::string selection =
+        std::string(selected_illuminant()) + "/" + std::to_string(selected_observer());
+    if (selection != solids_selection) {
+        solids.clear();
+        solids_selection = selection;
+    }
+    auto& s = solids[m];
+    if (!s)
+        s = std::make_unique<LabSolid>(lab_solid(m, false));
+    return *s;
+}
+
+void labels(const LabSolid& s)
+{
+    glColor4f(0.6f, 0.6f, 0.6f, 0.0f);
+    render_string(0, 15, key_line);
+    char line[96];
+    glColor4f(0.8f, 0.8f, 0.8f, 0.0f);
+    std::snprintf(line, sizeof line, "[%d]: %s", model, s.name.c_str());
+    render_string(0, 30, line);
+    glColor4f(0.6f, 0.6f, 0.6f, 0.0f);
+    std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g", azimuth, elevation);
+    render_string(0, 45, line);
+    if (!default_selection()) {
+        std::snprintf(line, sizeof line, "Illuminant %s, %d deg observer", selected_illuminant(),
+                      selected_observer());
+        render_string(0, 60, line);
+    }
+}
+
+} // namespace
+
+void draw_lab_view()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    setmatrix();
+    const LabSolid& s = solid_of(model);
+    const Camera c = camera();
+    clear_buffers();
+    if (surface == 1) {
+        fill_solid(c, s.lab);
+        draw_axes(c, Depth::tested);
+    } else {
+        draw_axes(c, Depth::tested);
+        draw_lines(c, s.grid_lab, nullptr, Depth::tested);
+    }
+    if (wire) {
+        int rgb_[3];
+        user_colour(0, rgb_);
+        draw_lines(c, wire->grid_lab, rgb_, Depth::over);
+    }
+    draw_patches(c, s.Xn, s.Zn);
+    emit(s.Xn, s.Zn);
+    labels(s);
+    lightness_scale(c, s.Xn, s.Zn);
+    axis_letters(c);
+    if (wire) {
+        int rgb_[3];
+        user_colour(0, rgb_);
+        const char* name = wire_name.c_str();
+        draw_legend(&name, reinterpret_cast<const int(*)[3]>(rgb_), 1);
+    }
+    glFlush();
+}
+
+void set_lab_wire(const Gamut* g)
+{
+    wire.reset();
+    if (g == nullptr)
+        return;
+    double Xn, Zn;
+    white_of(*g, Xn, Zn);
+    wire = std::make_unique<LabSolid>(lab_solid_of(*g, 10, Xn, Zn));
+    wire_name = g->name;
+}
+
+void use_lab_view()
+{
+    lab_view_frame = draw_lab_view;
+}
+
+void forget_lab_solids()
+{
+    solids.clear();
+}
