@@ -6,6 +6,7 @@
 // "Wait a moment..." picture and lets the browser paint it before the optimal loci are
 // computed, as the single-buffered window shows it. Then for each key typed web_key, and
 // web_turn, one turn of GLUT's main loop, whenever web_key says that a frame is due.
+#include <GL/glut.h>
 #include <emscripten.h>
 
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "scene/scene.h"
 #include "softgl/softgl.h"
 #include "state/state.h"
+#include "view3d/view3d.h"
 
 // The page's present(address) puts the picture at that address on the canvas; then the
 // module waits until the browser has painted it (at once in a hidden page, which paints
@@ -77,6 +79,7 @@ static bool use_inputs(const InputOptions& o)
     }
     page_inputs = o;
     page_inputs.given = &page_files;
+    forget_lab_solids(); // model 6's may be another
     const int shown = user_data().solid >= 0 ? 6 : model == 6 ? 1 : model;
     draw_view({shown, plane, surface});
     draw_user_data();
@@ -113,6 +116,7 @@ EMSCRIPTEN_KEEPALIVE void web_key_summary()
 EMSCRIPTEN_KEEPALIVE void web_open()
 {
     softgl::set_flush_callback(show_waiting_picture);
+    use_lab_view(); // key L, in an extended run, as the window takes it
     open_viewer();
     softgl::clear_log(); // the frame's text runs, which nobody reads here
 }
@@ -167,6 +171,7 @@ EMSCRIPTEN_KEEPALIVE int web_select(const char* illuminant, int observer)
         !parse_start_value("--observer", observers[observer == 10], o, error, sizeof error))
         return 0;
     o.plane = plane;
+    forget_lab_solids(); // the optimal solid of the new selection
     reopen_viewer(o);
     softgl::clear_log();
     // The spectra's colours under the new selection; the files read again as they are.
@@ -285,12 +290,41 @@ EMSCRIPTEN_KEEPALIVE int web_extended()
     return extended;
 }
 
-// The u'v' control in a run that is not yet extended: the run becomes one started with
-// --diagram uv, whose pictures show key U's line; then key U selects the diagram.
-EMSCRIPTEN_KEEPALIVE int web_extend_for_uv()
+// The u'v' and CIELAB view controls in a run that is not yet extended: the run becomes one
+// started with --diagram uv, whose pictures show key U's line; then the key (U or L) is
+// typed.
+EMSCRIPTEN_KEEPALIVE int web_extend_for(int key)
 {
     extended = 1;
-    return web_key('U');
+    return web_key(key);
+}
+
+// An arrow key (GLUT's GLUT_KEY_LEFT .. GLUT_KEY_DOWN), handed to the window's special-key
+// callback: it turns the CIELAB view. Returns 1 when a frame is due, as web_key.
+EMSCRIPTEN_KEEPALIVE int web_special(int key)
+{
+    special(key, 0, 0);
+    return softgl::idle_callback() != nullptr;
+}
+
+// The pointer on the canvas, as GLUT's mouse callback (the left button going down, 0, or
+// up, 1) and motion callback (moving while held) get it: dragging turns the CIELAB view.
+// Returns 1 when a frame is due.
+EMSCRIPTEN_KEEPALIVE int web_mouse(int up, int x, int y)
+{
+    mouse(GLUT_LEFT_BUTTON, up ? GLUT_UP : GLUT_DOWN, x, y);
+    return softgl::idle_callback() != nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int web_motion(int x, int y)
+{
+    motion(x, y);
+    return softgl::idle_callback() != nullptr;
+}
+
+// Whether the CIELAB view is shown, for its button.
+EMSCRIPTEN_KEEPALIVE int web_lab_view()
+{
+    return lab_view;
 }
 
 // ---- The coverage table, in a worker of its own ---------------------------------------

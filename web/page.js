@@ -109,7 +109,8 @@
     function showSelection() {
         const view = module._web_view();
         const plane = Math.floor(view / 10) % 10;
-        const selected = [String(view % 10), view >= 100 ? 's' : 'w', 'xzu'[plane]];
+        const selected = [String(view % 10), view >= 100 ? 's' : 'w',
+                          module._web_lab_view() ? 'l' : 'xzu'[plane]];
         for (const b of buttons) b.setAttribute('aria-pressed', selected.includes(b.dataset.key));
     }
 
@@ -121,9 +122,14 @@
             return;
         }
         const time = performance.now();
-        const due = fromButton && key === 'u' && !module._web_extended()
-            ? module._web_extend_for_uv()
+        const due = fromButton && (key === 'u' || key === 'l') && !module._web_extended()
+            ? module._web_extend_for(key.toUpperCase().charCodeAt(0))
             : module._web_key(key.charCodeAt(0));
+        frameDue(due, key, time);
+    }
+
+    // After the module took a key or the pointer: a frame on the next turn, if one is due.
+    function frameDue(due, key, time) {
         if (!due) return;
         if (firstKey === null) firstKey = { key, time };
         if (!turnDue) {
@@ -174,13 +180,42 @@
         });
     }
 
+    // The arrow keys turn the CIELAB view, as the window's special keys (GLUT_KEY_LEFT ..).
+    const arrows = { ArrowLeft: 100, ArrowUp: 101, ArrowRight: 102, ArrowDown: 103 };
     document.addEventListener('keydown', event => {
+        if (event.key in arrows && state.ready && state.figure === null && !event.altKey &&
+            !(event.target.closest && event.target.closest('input, select'))) {
+            if (module._web_lab_view()) event.preventDefault();
+            frameDue(module._web_special(arrows[event.key]), event.key, performance.now());
+            return;
+        }
         if (event.ctrlKey || event.altKey || event.metaKey || event.key.length !== 1) return;
         if (event.target.closest && event.target.closest('input, select')) return; // typing there
         if (keys.has(event.key)) event.preventDefault();
         press(event.key);
     });
     for (const b of buttons) b.addEventListener('click', () => press(b.dataset.key, true));
+
+    // Dragging on the canvas turns the CIELAB view, as the window's mouse and motion
+    // callbacks take it: from where the drag began, the solid following the pointer.
+    const at = event => [Math.round(event.offsetX), Math.round(event.offsetY)];
+    let dragging = false;
+    canvas.addEventListener('pointerdown', event => {
+        if (event.button !== 0 || !state.ready || state.figure !== null) return;
+        dragging = true;
+        canvas.setPointerCapture(event.pointerId);
+        frameDue(module._web_mouse(0, ...at(event)), 'drag', performance.now());
+    });
+    canvas.addEventListener('pointermove', event => {
+        if (dragging && state.ready)
+            frameDue(module._web_motion(...at(event)), 'drag', performance.now());
+    });
+    for (const type of ['pointerup', 'pointercancel'])
+        canvas.addEventListener(type, event => {
+            if (!dragging) return;
+            dragging = false;
+            if (state.ready) frameDue(module._web_mouse(1, ...at(event)), 'drag', performance.now());
+        });
 
     // The coverage table of the selection and the user's data, made by a second instance of
     // the module in a worker (table.js) while this one goes on taking keys. Only the latest

@@ -371,6 +371,57 @@ try {
         check(table === report([]), 'then the worker\'s table is gamutxy-report\'s');
     }
 
+    // ---- the CIELAB view: L's button, the arrow keys and a drag ----
+    // Each frame gamutxy-render's --view lab at the angles the page has turned to.
+    if (args.corrupt === undefined) {
+        const { page: solid, errors: solidErrors } = await openPage(args.site);
+        await solid.waitForFunction(() => gamutxy.ready);
+        const angle = { azimuth: 30, elevation: 15, surface: 0 };
+        async function compareLab(what) {
+            const file = path.join(args.out, `lab-${++extra}.png`);
+            const options = ['--view', 'lab', '--model', '5', '--azimuth', String(angle.azimuth),
+                             '--elevation', String(angle.elevation),
+                             angle.surface ? '--surface' : '--wireframe', '-o', file];
+            execFileSync(args.render, options);
+            const png = readPng(file);
+            await compare(solid, null, what, { name: `gamutxy-render ${options.slice(0, -2).join(' ')}`,
+                                               rgb: png.rgb, hash: sha256(png.rgb) });
+        }
+        const settled = () => solid.waitForFunction(() => !gamutxy.busy);
+        await solid.click('button[data-key="l"]');
+        await settled();
+        await compareLab('L\'s button');
+        await solid.keyboard.press('ArrowRight');
+        await settled();
+        angle.azimuth -= 15;
+        await compareLab('the right arrow');
+        await solid.keyboard.press('ArrowUp');
+        await settled();
+        angle.elevation += 15;
+        await compareLab('the up arrow');
+        await solid.keyboard.press('s');
+        await settled();
+        angle.surface = 1;
+        await compareLab('key S');
+        const box = await solid.evaluate(() => {
+            const r = document.getElementById('view').getBoundingClientRect();
+            return { x: r.left, y: r.top };
+        });
+        await solid.mouse.move(box.x + 400, box.y + 300);
+        await solid.mouse.down();
+        for (let step = 1; step <= 4; step++)
+            await solid.mouse.move(box.x + 400 + 20 * step, box.y + 300 - 5 * step);
+        await solid.mouse.up();
+        await settled();
+        angle.azimuth = (angle.azimuth - 0.5 * 80 + 360) % 360; // as the window keeps it
+        angle.elevation += 0.5 * -20;
+        await compareLab('a drag 80 pixels right and 20 up');
+        const summary = await solid.evaluate(() => document.getElementById('summary').textContent);
+        check(solidErrors.length === 0, 'no script error in the CIELAB view', solidErrors.join('; '));
+        console.log(`timing: CIELAB view frames: ${(await solid.evaluate(() => gamutxy.keyToPicture.map(t => `${t.key} ${t.drawMs.toFixed(1)} ms`))).join(', ')}`);
+        void summary;
+    }
+
     // ---- pictures of colour volume, drawn by the worker ----
     // The rings and the section as gamutxy-render draws them, and its SVG; key R goes back.
     if (args.corrupt === undefined) {
