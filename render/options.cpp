@@ -267,9 +267,9 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
                 "--wireframe, --surface, --solid, --illuminant and --observer";
     else if (picture && !svg_name(o.output) && (o.picture.width > 800 || o.picture.height > 600))
         error = "a PNG picture is at most 800x600: give a smaller --size or -o NAME.svg";
-    else if (!picture && svg_name(o.output))
-        error = "-o NAME.svg is for the --slice and --rings pictures: the diagrams and the "
-                "CIELAB view are written as PNG";
+    else if (!picture && !o.lab && svg_name(o.output))
+        error = "-o NAME.svg is for the --slice and --rings pictures and the CIELAB view: the "
+                "diagrams are written as PNG";
     else if (!o.all_dir.empty() && !o.output.empty())
         error = "-o and --all do not go together";
     else if (!o.all_dir.empty() && view_given)

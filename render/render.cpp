@@ -145,6 +145,11 @@ int render_main(int argc, const char* const* argv)
         return 0;
     if (options.lab && !use_lab_options(options, error))
         return fail(error);
+    if (options.lab && svg_name(options.output)) {
+        model = options.view.model;
+        surface = options.view.surface;
+        return svg::write(options.output, lab_view_svg(), error) ? 0 : fail(error);
+    }
     draw_view(options.view);
     draw_overlays(options.overlay.data(), (int)options.overlay.size());
     return write_png(options.output, error) ? 0 : fail(error);

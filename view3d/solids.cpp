@@ -183,6 +183,20 @@ LabSolid lab_solid(int model, bool for_export)
     return lab_solid_of(gamut, n, Xn, Zn);
 }
 
+LabSolid lab_picture_solid(int model)
+{
+    if (model != 5)
+        return lab_solid(model, false);
+    const OptimalSolid o = optimal_from_tables();
+    LabSolid s;
+    s.name = "Optimal solid";
+    s.Xn = o.Xn, s.Zn = o.Zn;
+    s.xyz = optimal_mesh(o, 1, 16);
+    s.lab = lab_mesh(s.xyz, s.Xn, s.Zn);
+    face_out(s);
+    return s;
+}
+
 std::vector<std::uint8_t> vertex_colours(const Mesh& xyz)
 {
     std::vector<std::uint8_t> out(3 * (size_t)xyz.vertex_count());

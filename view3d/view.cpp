@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -464,4 +465,174 @@ void use_lab_view()
 void forget_lab_solids()
 {
     solids.clear();
+}
+
+// ---- The same view as an SVG picture ----------------------------------------------------
+//
+// The window's raster has a depth buffer; a vector picture is painted back to front
+// instead: the solid's triangles that face the viewer, each in the display colour of its
+// centre, the farthest first (so a fold of the surface is drawn over what lies behind it),
+// or the grid's segments by their middles' depth, the axes with the solid, the wire outline,
+// the patches, and the labels, the lightness scale and the axes' letters as the frame has
+// them, as text. Positions are the raster's, a pixel's centre at + 0.5.
+
+namespace {
+
+svg::Point centre_of(const Placed& p)
+{
+    return {p.x + 0.5, p.y + 0.5};
+}
+
+svg::Colour colour_of_lab(const double* lab, double Xn, double Zn)
+{
+    double X, Y, Z;
+    lab_to_xyz({lab[0], lab[1], lab[2]}, Xn, Zn, X, Y, Z);
+    int r, g, b;
+    rgb(X, Y, Z, r, g, b);
+    return {r, g, b};
+}
+
+struct Painted {
+    double depth;
+    std::vector<svg::Point> points;
+    svg::Colour colour;
+    bool filled;
+};
+
+void add_segments(std::vector<Painted>& out, const Camera& c,
+                  const std::vector<std::vector<Point3d>>& lines, const svg::Colour* fixed,
+                  double Xn, double Zn)
+{
+    for (const auto& l : lines)
+        for (size_t i = 0; i + 1 < l.size(); i++) {
+            const double a[3] = {l[i].X, l[i].Y, l[i].Z};
+            const double b[3] = {l[i + 1].X, l[i + 1].Y, l[i + 1].Z};
+            const Placed p = place(c, a), q = place(c, b);
+            if (!std::isfinite(p.x + p.y + q.x + q.y))
+                continue;
+            const double m[3] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+            out.push_back({(p.depth + q.depth) / 2, {centre_of(p), centre_of(q)},
+                           fixed != nullptr ? *fixed : colour_of_lab(m, Xn, Zn), false});
+        }
+}
+
+void text(svg::Document& d, int x, int y, const std::string& t, svg::Colour c)
+{
+    d.text(x, y + 1.0, t, c, svg::Anchor::start, 15.0, 9.0 * (double)t.size());
+}
+
+} // namespace
+
+svg::Document lab_view_svg()
+{
+    setmatrix();
+    const LabSolid& s = solid_of(model); // its grid, and the names
+    const LabSolid surface_solid = surface == 1 ? lab_picture_solid(model) : LabSolid{};
+    const Camera c = camera();
+    svg::Document d(width, height, {80, 80, 80});
+    const svg::Colour axis{1, 1, 1}, dim{153, 153, 153}, bright{204, 204, 204};
+    std::vector<Painted> paint;
+    if (surface == 1) {
+        const Mesh& m = surface_solid.lab;
+        for (int f = 0; f < m.triangle_count(); f++) {
+            const int* t = &m.triangles[3 * (size_t)f];
+            const double* v[3] = {&m.xyz[3 * (size_t)t[0]], &m.xyz[3 * (size_t)t[1]],
+                                  &m.xyz[3 * (size_t)t[2]]};
+            const Placed p[3] = {place(c, v[0]), place(c, v[1]), place(c, v[2])};
+            const double area = (p[1].x - p[0].x) * (p[2].y - p[0].y) -
+                                (p[1].y - p[0].y) * (p[2].x - p[0].x);
+            if (!(area < 0))
+                continue; // the far side, edge-on, or not finite
+            double mid[3];
+            for (int k = 0; k < 3; k++)
+                mid[k] = ((v[0][k] + v[1][k]) + v[2][k]) / 3.0;
+            paint.push_back({((p[0].depth + p[1].depth) + p[2].depth) / 3.0,
+                             {centre_of(p[0]), centre_of(p[1]), centre_of(p[2])},
+                             colour_of_lab(mid, s.Xn, s.Zn), true});
+        }
+    } else {
+        add_segments(paint, c, s.grid_lab, nullptr, s.Xn, s.Zn);
+    }
+    const std::vector<std::vector<Point3d>> axes = {
+        {{0, -axis_reach, 0}, {0, axis_reach, 0}},
+        {{0, 0, -axis_reach}, {0, 0, axis_reach}},
+        {{0, 0, 0}, {110, 0, 0}}};
+    add_segments(paint, c, axes, &axis, s.Xn, s.Zn);
+    std::stable_sort(paint.begin(), paint.end(),
+                     [](const Painted& a, const Painted& b) { return a.depth < b.depth; });
+    for (const Painted& p : paint) {
+        if (p.filled) {
+            svg::Style style = svg::filled(p.colour);
+            style.stroke = true; // the fill's own colour over the seams a smoothing renderer leaves
+            style.stroke_colour = p.colour;
+            style.stroke_width = 0.5;
+            d.polygon(p.points, style);
+        } else {
+            d.polyline(p.points, svg::stroked(p.colour));
+        }
+    }
+    if (wire) {
+        int w[3];
+        user_colour(0, w);
+        const svg::Colour wc{w[0], w[1], w[2]};
+        std::vector<Painted> over;
+        add_segments(over, c, wire->grid_lab, &wc, s.Xn, s.Zn);
+        for (const Painted& p : over)
+            d.polyline(p.points, svg::stroked(p.colour));
+    }
+    for (const ColourPoint& p : user_data().patches) {
+        double lab[3];
+        lab_of({p.X, p.Y, p.Z}, s.Xn, s.Zn, lab);
+        const Placed at = place(c, lab);
+        if (!std::isfinite(at.x + at.y))
+            continue;
+        int r, g, b;
+        rgb(p.X, p.Y, p.Z, r, g, b);
+        const double x = std::floor(at.x + 0.5), y = std::floor(at.y + 0.5);
+        d.polygon({{x - 1, y - 1}, {x + 2, y - 1}, {x + 2, y + 2}, {x - 1, y + 2}},
+                  svg::filled({r, g, b}));
+    }
+    // The labels, the lightness scale and the letters, where the frame has them.
+    text(d, 0, 15, key_line, dim);
+    char line[96];
+    std::snprintf(line, sizeof line, "[%d]: %s", model, s.name.c_str());
+    text(d, 0, 30, line, bright);
+    std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g", azimuth, elevation);
+    text(d, 0, 45, line, dim);
+    if (!default_selection()) {
+        std::snprintf(line, sizeof line, "Illuminant %s, %d deg observer", selected_illuminant(),
+                      selected_observer());
+        text(d, 0, 60, line, dim);
+    }
+    const double bottom[3] = {0, 0, 0}, top[3] = {100, 0, 0};
+    const int y0 = (int)std::floor(place(c, bottom).y + 0.5), y1 = (int)std::floor(place(c, top).y + 0.5);
+    if (y0 - y1 >= 20) {
+        for (int y = y1; y <= y0; y++) {
+            const double grey[3] = {100.0 * (double)(y0 - y) / (double)(y0 - y1), 0.0, 0.0};
+            d.polygon({{40, (double)y}, {48, (double)y}, {48, y + 1.0}, {40, y + 1.0}},
+                      svg::filled(colour_of_lab(grey, s.Xn, s.Zn)));
+        }
+        for (int L = 0; L <= 100; L += 10) {
+            const double at[3] = {(double)L, 0, 0};
+            const int y = (int)std::floor(place(c, at).y + 0.5);
+            d.polyline({{48.5, y + 0.5}, {(L % 20 == 0 ? 53 : 51) + 0.5, y + 0.5}}, svg::stroked(dim));
+            if (L % 20 == 0)
+                text(d, 56, y + 5, std::to_string(L), dim);
+        }
+        text(d, 36, y1 - 8, "L*", dim);
+    }
+    const double ends[3][3] = {{0, axis_reach, 0}, {0, 0, axis_reach}, {110, 0, 0}};
+    const char* const names[3] = {"a*", "b*", "L*"};
+    for (int i = 0; i < 3; i++) {
+        const Placed p = place(c, ends[i]);
+        if (std::isfinite(p.x) && std::isfinite(p.y))
+            text(d, (int)std::floor(p.x + 0.5) + 4, (int)std::floor(p.y + 0.5) - 4, names[i], bright);
+    }
+    if (wire) {
+        int w[3];
+        user_colour(0, w);
+        const int x = width - 4 - 9 * (int)wire_name.size();
+        text(d, x, 15, wire_name, {w[0], w[1], w[2]});
+    }
+    return d;
 }

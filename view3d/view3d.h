@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gamut/gamut.h"
+#include "svg/svg.h"
 
 struct Point3d {
     double X, Y, Z;
@@ -34,6 +35,10 @@ LabSolid solid_surface(int model, bool for_export);
 // grid of 64 an edge) or for the view (30). Empty (no triangles) when there is none.
 // The optimal solid needs the selection set up (the viewer's start-up).
 LabSolid lab_solid(int model, bool for_export);
+// The solid for a vector picture of the view: the optimal solid on every level and every
+// sixteenth point of each (some 80,000 triangles, about 7 MB of SVG; skipping levels shows
+// steps at the dark blue tip), the others as for the view. No grid.
+LabSolid lab_picture_solid(int model);
 // Any gamut's solid, its cube surface on a grid of n, in CIELAB of the white (Xn, 1, Zn).
 LabSolid lab_solid_of(const Gamut& g, int n, double Xn, double Zn);
 
@@ -45,6 +50,11 @@ std::vector<std::uint8_t> vertex_colours(const Mesh& xyz);
 // grid (surface 0), the axes, the lightness scale, the wire outline and the patches.
 void draw_lab_view();
 
+// The same view as an SVG picture (gamutxy-render --view lab -o NAME.svg): the surface's
+// triangles that face the viewer as polygons, each in the display colour of its centre,
+// painted back to front (or the grid's segments), the axes, the wire outline, the
+// patches, and the labels, the lightness scale and the letters as text.
+svg::Document lab_view_svg();
 // A second solid drawn over the first as a wire outline in a colour of its own (null:
 // none); it is copied.
 void set_lab_wire(const Gamut* g);

@@ -215,12 +215,9 @@ TEST(LabView, OptionsAndTheirChecks)
         {{"x", "--mesh", "a.ply", "--mesh-space", "rgb"}, "--mesh-space must be lab or xyz, not 'rgb'"},
         {{"x", "--mesh", "a.ply", "--all", "d"}, "--mesh and --all do not go together"},
         // once written as a PNG under that name
-        {{"x", "--view", "lab", "-o", "a.SVG"},
-         "-o NAME.svg is for the --slice and --rings pictures: the diagrams and the CIELAB "
-         "view are written as PNG"},
-        {{"x", "-o", "a.svg"},
-         "-o NAME.svg is for the --slice and --rings pictures: the diagrams and the CIELAB "
-         "view are written as PNG"},
+        {{"x", "--model", "2", "-o", "a.SVG"},
+         "-o NAME.svg is for the --slice and --rings pictures and the CIELAB view: the "
+         "diagrams are written as PNG"},
     };
     for (const auto& w : wrong) {
         SCOPED_TRACE(w.error);

@@ -51,6 +51,20 @@ const pictures = [
     { name: 'rings-p3-optimal-640x480', args: ['--rings', 'p3-d65,optimal', '--size', '640x480'] },
 ];
 
+// The CIELAB view: the PNG's triangles are coloured pixel by pixel and hidden by a depth
+// buffer, the SVG's painted back to front, each in the colour of its centre. So here the
+// browser's pixels must lie within 16 levels of the PNG's neighbourhood, all but 1 % of
+// them (the seams and the folds' edges); the SVG of the solid seen from the other side
+// must not.
+const views = [
+    { name: 'lab-optimal-surface', args: ['--view', 'lab', '--model', '5', '--surface'], azimuth: 30 },
+    { name: 'lab-srgb-surface-rec2020-wire',
+      args: ['--view', 'lab', '--model', '1', '--surface', '--wire', 'rec2020', '--elevation', '40'],
+      azimuth: 120 },
+    { name: 'lab-adobe-wireframe', args: ['--view', 'lab', '--model', '3', '--wireframe'], azimuth: 250 },
+];
+const view_tolerance = 16, view_most_wrong = 0.01;
+
 let passed = 0, failed = 0;
 function check(ok, what, detail = '') {
     if (ok) {
@@ -103,7 +117,7 @@ function lineRanges(svg, width, height) {
 }
 
 // Compares the browser's RGB with the PNG's over the pixels outside the boxes.
-function compare(png, rgb, width, height, boxes, lines) {
+function compare(png, rgb, width, height, boxes, lines, levels = tolerance) {
     const skip = new Uint8Array(width * height);
     for (const [x0, y0, x1, y1] of boxes)
         for (let y = Math.max(0, y0); y <= Math.min(height - 1, y1); y++)
@@ -129,7 +143,7 @@ function compare(png, rgb, width, height, boxes, lines) {
                 hi = Math.max(hi, lines.hi[at + c]);
                 const s = rgb[at + c];
                 same &&= s === png[at + c];
-                inside &&= s >= lo - tolerance && s <= hi + tolerance;
+                inside &&= s >= lo - levels && s <= hi + levels;
             }
             exact += same;
             if (!inside && wrong++ === 0) first = [x, y, [...rgb.subarray(at, at + 3)], [...png.subarray(at, at + 3)]];
@@ -195,6 +209,28 @@ for (const p of pictures) {
     const moved = svg.replace(/(<svg[^>]*>\n)/, '$1<g transform="translate(2,1)">\n').replace('</svg>', '</g>\n</svg>');
     const m = compare(png.rgb, await draw(moved, png.width, png.height), png.width, png.height, boxes, lines);
     check(m.wrong > 0, `${p.name}: the SVG moved by (2, 1) is told apart`, `${m.wrong} pixels beyond the tolerance`);
+}
+for (const v of views) {
+    const file = path.join(args.out, v.name);
+    const at = azimuth => [...v.args, '--azimuth', String(azimuth)];
+    execFileSync(args.render, [...at(v.azimuth), '-o', file + '.png'], { stdio: 'inherit' });
+    execFileSync(args.render, [...at(v.azimuth), '-o', file + '.svg'], { stdio: 'inherit' });
+    execFileSync(args.render, [...at(v.azimuth + 180), '-o', file + '-behind.svg'], { stdio: 'inherit' });
+    const png = readPng(file + '.png');
+    const svg = readFileSync(file + '.svg', 'latin1');
+    const boxes = textBoxes(svg);
+    const none = { lo: new Uint8Array(png.width * png.height * 3).fill(255),
+                   hi: new Uint8Array(png.width * png.height * 3) };
+    const rgb = await draw(svg, png.width, png.height);
+    const r = compare(png.rgb, rgb, png.width, png.height, boxes, none, view_tolerance);
+    if (!check(r.wrong <= view_most_wrong * r.compared && boxes.length > 0, `${v.name}: SVG in Chromium = PNG`,
+               `${r.wrong} of ${r.compared} pixels beyond ${view_tolerance} levels, ${(100 * r.exact / r.compared).toFixed(2)} % equal`))
+        writePpm(file + '-chromium.ppm', png.width, png.height, Buffer.from(rgb));
+    const behind = readFileSync(file + '-behind.svg', 'latin1');
+    const b = compare(png.rgb, await draw(behind, png.width, png.height), png.width, png.height, boxes, none,
+                      view_tolerance);
+    check(b.wrong > view_most_wrong * b.compared, `${v.name}: the solid seen from behind is told apart`,
+          `${b.wrong} pixels beyond ${view_tolerance} levels`);
 }
 await browser.close();
 console.log(`${passed} passed, ${failed} failed`);
