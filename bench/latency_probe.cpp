@@ -6,6 +6,10 @@
 //       OUT_DIR/i.rgb, the picture as 800 x 600 x 3 bytes, and OUT_DIR/i.points, the
 //       replay's point list: every pixel not of the background as x, y (int16) and
 //       r, g, b, 0 (bytes).
+//   latency_probe drag PNG_DIR RUNS GAMUTXY ILLUMINANT
+//       RUNS times, gamutxy --illuminant ILLUMINANT (an extended run): key L, then a drag
+//       of 8 steps of 20 pixels right from the window's centre, each step waiting for the
+//       CIELAB view's frame (PNG_DIR/lab-0.png .. lab-8.png, as gamutxy-render draws them).
 //   latency_probe measure PICTURES RUNS GAMUTXY REPLAY
 //       RUNS times, gamutxy and then the replay: launch, wait for the first complete
 //       frame, type the key sequence with XTest, wait for each key's frame, ESC. Prints
@@ -368,14 +372,118 @@ void measure(const std::string& pictures, int runs, const std::string& gamutxy,
     XCloseDisplay(d);
 }
 
+// ---- Dragging the CIELAB view ----
+
+// The frames of the view outside its labels (rows 0..64) and its lightness scale's column
+// (x below 90): PNG_DIR/lab-0.png after key L, then lab-1.png .. for each step of a drag.
+constexpr int drag_steps = 8, drag_step_pixels = 20;
+Expected lab_expected(const std::string& png)
+{
+    std::vector<std::uint8_t> rgb;
+    if (!read_png_rgb(png, rgb))
+        die("cannot read an 800 x 600 picture from " + png);
+    Expected e;
+    e.pixel.resize(W * H);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            const int k = y * W + x;
+            e.pixel[k] = rgb[3 * k] << 16 | rgb[3 * k + 1] << 8 | rgb[3 * k + 2];
+            if (y > 64 && x >= 90)
+                e.at.push_back(k);
+        }
+    return e;
+}
+
+// RUNS times: gamutxy started with ARGUMENT (an extended run), key L, then the left button
+// held at the window's centre and moved drag_step_pixels right drag_steps times, each
+// move waiting for its frame. Prints the median of each step and of all of them.
+void measure_drag(const std::string& png_dir, int runs, const std::string& gamutxy,
+                  const char* argument)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr)
+        die("cannot open the display");
+    XSetErrorHandler(ignore_errors);
+    std::vector<Expected> expected;
+    for (int i = 0; i <= drag_steps; i++)
+        expected.push_back(lab_expected(png_dir + "/lab-" + std::to_string(i) + ".png"));
+    std::vector<std::vector<double>> times(drag_steps + 1);
+    std::vector<double> all;
+    for (int run = 0; run < runs; run++) {
+        const Clock::time_point t0 = Clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+            const int null_fd = open("/dev/null", O_WRONLY);
+            dup2(null_fd, 1);
+            dup2(null_fd, 2);
+            execl(gamutxy.c_str(), gamutxy.c_str(), "--illuminant", argument, (char*)nullptr);
+            _exit(127);
+        }
+        Window w = 0;
+        int status;
+        while ((w = find_window(d, gamutxy_title)) == 0)
+            if (waitpid(pid, &status, WNOHANG) == pid || ms_since(t0) > 30000)
+                die(gamutxy + " opened no window");
+        XSetInputFocus(d, w, RevertToParent, CurrentTime);
+        XSync(d, False);
+        // Key L once the first frame is up (the loci take a while): retried until the
+        // view shows.
+        const Clock::time_point start = Clock::now();
+        while (!shows(d, w, expected[0])) {
+            type(d, "l");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (ms_since(start) > 60000)
+                die("key L never showed the CIELAB view");
+        }
+        times[0].push_back(ms_since(start));
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d, w, DefaultRootWindow(d), 400, 300, &x, &y, &child);
+        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XFlush(d);
+        for (int step = 1; step <= drag_steps; step++) {
+            const Clock::time_point t = Clock::now();
+            XTestFakeMotionEvent(d, -1, x + drag_step_pixels * step, y, CurrentTime);
+            XFlush(d);
+            if (!wait_for(d, w, expected[step], pid))
+                die("step " + std::to_string(step) + " of the drag never showed its frame");
+            times[step].push_back(ms_since(t));
+            all.push_back(times[step].back());
+        }
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        type(d, "Escape");
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+        while (waitpid(pid, &status, WNOHANG) != pid)
+            if (Clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+        while (find_window(d, gamutxy_title) != 0)
+            XSync(d, False);
+        std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
+    }
+    std::printf("| step | gamutxy ms (median of %d) |\n|---|---|\n", runs);
+    for (int step = 1; step <= drag_steps; step++)
+        std::printf("| %d px right | %.1f |\n", drag_step_pixels * step, median(times[step]));
+    std::printf("\nall drag steps: median %.1f ms, worst %.1f ms\n", median(all),
+                *std::max_element(all.begin(), all.end()));
+    XCloseDisplay(d);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string usage = "usage: latency_probe pictures PNG_DIR OUT_DIR\n"
-                              "       latency_probe measure PICTURES RUNS GAMUTXY REPLAY";
+                              "       latency_probe measure PICTURES RUNS GAMUTXY REPLAY\n"
+                              "       latency_probe drag PNG_DIR RUNS GAMUTXY ILLUMINANT";
     if (argc == 4 && std::string(argv[1]) == "pictures")
         write_pictures(argv[2], argv[3]);
+    else if (argc == 6 && std::string(argv[1]) == "drag")
+        measure_drag(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
     else if (argc == 6 && std::string(argv[1]) == "measure") {
         if (const char* t = std::getenv("THINK_MS"))
             think_ms = std::atoi(t);
