@@ -265,6 +265,45 @@ void type(Display* d, const char* name)
     XFlush(d);
 }
 
+// Starts a program with its arguments under Mesa's software GL, its output to /dev/null
+// (the key summary).
+pid_t launch(const std::string& program, const std::vector<const char*>& arguments)
+{
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const char* a : arguments)
+        argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        const int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, 1);
+        dup2(null_fd, 2);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    if (pid < 0)
+        die("fork failed");
+    return pid;
+}
+
+// ESC to the program (killed if it has not ended within 5 s), then waits until the server
+// has forgotten its window, before the next program opens its own.
+void close_program(Display* d, pid_t pid, const char* title)
+{
+    type(d, "Escape");
+    int status;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+    while (waitpid(pid, &status, WNOHANG) != pid)
+        if (Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+    while (find_window(d, title) != 0)
+        XSync(d, False);
+}
+
 // The pause before each key (THINK_MS in the environment; none by default).
 int think_ms = 0;
 
@@ -274,17 +313,8 @@ std::vector<double> run_once(Display* d, const std::vector<Expected>& expected,
                              const char* argument)
 {
     const Clock::time_point t0 = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        const int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, 1);
-        dup2(null_fd, 2); // the key summary
-        execl(program.c_str(), program.c_str(), argument, (char*)nullptr);
-        _exit(127);
-    }
-    if (pid < 0)
-        die("fork failed");
+    const pid_t pid = launch(program, argument != nullptr ? std::vector<const char*>{argument}
+                                                          : std::vector<const char*>{});
     std::vector<double> times;
     Window w = 0;
     int status;
@@ -305,17 +335,7 @@ std::vector<double> run_once(Display* d, const std::vector<Expected>& expected,
             die(program + " never showed the frame of key " + k.name);
         times.push_back(ms_since(t));
     }
-    type(d, "Escape");
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-    while (waitpid(pid, &status, WNOHANG) != pid)
-        if (Clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-    // Let the server forget the window before the next program opens its own.
-    while (find_window(d, title) != 0)
-        XSync(d, False);
+    close_program(d, pid, title);
     return times;
 }
 
@@ -411,15 +431,7 @@ void measure_drag(const std::string& png_dir, int runs, const std::string& gamut
     std::vector<double> all;
     for (int run = 0; run < runs; run++) {
         const Clock::time_point t0 = Clock::now();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-            const int null_fd = open("/dev/null", O_WRONLY);
-            dup2(null_fd, 1);
-            dup2(null_fd, 2);
-            execl(gamutxy.c_str(), gamutxy.c_str(), "--illuminant", argument, (char*)nullptr);
-            _exit(127);
-        }
+        const pid_t pid = launch(gamutxy, {"--illuminant", argument});
         Window w = 0;
         int status;
         while ((w = find_window(d, gamutxy_title)) == 0)
@@ -453,16 +465,7 @@ void measure_drag(const std::string& png_dir, int runs, const std::string& gamut
             all.push_back(times[step].back());
         }
         XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        type(d, "Escape");
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-        while (waitpid(pid, &status, WNOHANG) != pid)
-            if (Clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                break;
-            }
-        while (find_window(d, gamutxy_title) != 0)
-            XSync(d, False);
+        close_program(d, pid, gamutxy_title);
         std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
     }
     std::printf("| step | gamutxy ms (median of %d) |\n|---|---|\n", runs);

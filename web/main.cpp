@@ -67,6 +67,14 @@ static void draw_user_data()
         draw_overlays(nullptr, 0);
 }
 
+// The list of o that an input of the page's kind goes to: 0 --space, 1 --profile,
+// 2 --measurements, 3 --spectra; null for another kind.
+static std::vector<std::string>* list_of(InputOptions& o, int kind)
+{
+    std::vector<std::string>* lists[4] = {&o.spaces, &o.profiles, &o.measurements, &o.spectra};
+    return kind >= 0 && kind <= 3 ? lists[kind] : nullptr;
+}
+
 // Reads everything o names; when all of it reads, it becomes the page's data and the
 // picture is drawn again with it (the solid it names as model 6). Otherwise nothing
 // changes and web_input_error says why.
@@ -194,13 +202,13 @@ EMSCRIPTEN_KEEPALIVE double web_max_input_bytes()
 EMSCRIPTEN_KEEPALIVE int web_add_input(int kind, const char* name, const char* bytes, double size)
 {
     InputOptions o = page_inputs;
-    std::vector<std::string>* lists[4] = {&o.spaces, &o.profiles, &o.measurements, &o.spectra};
-    if (kind < 0 || kind > 3 || name == nullptr || name[0] == '\0' || size < 0) {
+    std::vector<std::string>* list = list_of(o, kind);
+    if (list == nullptr || name == nullptr || name[0] == '\0' || size < 0) {
         input_error = "nothing to add";
         return 0;
     }
     if (kind == 0) {
-        o.spaces.push_back(name);
+        list->push_back(name);
         return use_inputs(o);
     }
     if (size > (double)max_input_bytes) {
@@ -217,7 +225,7 @@ EMSCRIPTEN_KEEPALIVE int web_add_input(int kind, const char* name, const char* b
     const bool added = known == page_files.end();
     if (added)
         page_files[name] = data;
-    lists[kind]->push_back(name);
+    list->push_back(name);
     o.given = &page_files;
     if (use_inputs(o))
         return 1;
@@ -348,11 +356,10 @@ EMSCRIPTEN_KEEPALIVE void web_table_clear()
 // than the programs read and it is kept empty, which its reader then refuses).
 EMSCRIPTEN_KEEPALIVE void web_table_add(int kind, const char* name, const char* bytes, double size)
 {
-    std::vector<std::string>* lists[4] = {&table_inputs.spaces, &table_inputs.profiles,
-                                          &table_inputs.measurements, &table_inputs.spectra};
-    if (kind < 0 || kind > 3 || name == nullptr)
+    std::vector<std::string>* list = list_of(table_inputs, kind);
+    if (list == nullptr || name == nullptr)
         return;
-    lists[kind]->push_back(name);
+    list->push_back(name);
     if (kind > 0 && size >= 0 && size <= (double)max_input_bytes)
         table_files[name] = std::string(bytes, (std::size_t)size);
 }

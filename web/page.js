@@ -93,9 +93,12 @@
         for (const c of controls) c.disabled = true;
     }
 
-    // The module's picture (rows top first, R, G, B) onto the canvas, byte for byte.
+    // The module's picture at that address onto the canvas.
     function present(address) {
-        const rgb = module.HEAPU8.subarray(address, address + picture.width * picture.height * 3);
+        showRgb(module.HEAPU8.subarray(address, address + picture.width * picture.height * 3));
+    }
+    // A picture (rows top first, R, G, B) onto the canvas, byte for byte.
+    function showRgb(rgb) {
         const rgba = picture.data;
         for (let i = 0, j = 0; j < rgb.length; i += 4, j += 3) {
             rgba[i] = rgb[j];
@@ -252,6 +255,7 @@
     // ---- Pictures of colour volume, drawn by the worker ------------------------------
 
     let figureRequest = 0, figureStart = 0, svgAddress = null;
+    let pendingFigure = null; // the options of the latest request
     function askFigure(options) {
         if (tableWorker === null) showCoverage(); // starts the worker
         figureRequest++;
@@ -263,7 +267,6 @@
         state.busy = true;
         pendingFigure = options;
     }
-    let pendingFigure = null;
     function figureShown({ request, error, rgb, svg }) {
         if (request !== figureRequest) return;
         const ms = performance.now() - figureStart;
@@ -274,13 +277,7 @@
             figureStatus.className = 'error';
             figureStatus.textContent = error;
         } else {
-            const rgba = picture.data;
-            for (let i = 0, j = 0; j < rgb.length; i += 4, j += 3) {
-                rgba[i] = rgb[j];
-                rgba[i + 1] = rgb[j + 1];
-                rgba[i + 2] = rgb[j + 2];
-            }
-            context.putImageData(picture, 0, 0);
+            showRgb(rgb);
             state.figure = options;
             state.svg = svg;
             if (svgAddress !== null) URL.revokeObjectURL(svgAddress);
