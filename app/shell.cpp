@@ -12,6 +12,7 @@
 
 #include "state/state.h"
 #include "colorimetry/colorimetry.h"
+#include "raster/raster.h"
 #include "scene/scene.h"
 
 void open_standard_descriptors()
@@ -257,7 +258,7 @@ void resize(int w, int h)
 // calls the reshape callback before the first display callback of a window.
 void init()
 {
-    glClearColor(0.3125, 0.3125, 0.3125, 1);
+    glClearColor(background_grey, background_grey, background_grey, 1);
     glOrtho(0, 800, 600, 0, -1, 1);
 }
 

@@ -9,10 +9,11 @@
 #   THINK_MS=300 bench/latency.sh             (a pause before each key, as a person makes;
 #                                              by default each key follows its frame at once)
 #   bench/latency.sh --drag [RUNS] [BUILD_DIR]
-#       gamutxy --illuminant D65 (an extended run), key L, then the left button held at the
-#       window's centre and moved 20 pixels right 8 times, each move timed until the window
-#       shows, outside the labels and the lightness scale, the frame gamutxy-render draws
-#       for that azimuth (0.5 degree a pixel from 30, elevation 15).
+#       gamutxy --illuminant D65 (an extended run), key L (the optimal solid's wireframe),
+#       then the left button held at the window's centre and moved 20 pixels right 8
+#       times, each move timed until the window shows, outside the labels and the lightness
+#       scale, the frame gamutxy-render draws for that azimuth (0.5 degree a pixel from 30,
+#       elevation 15); then the same with key S, the surface.
 #
 # Needs the build's gamutxy, gamutxy-render, bench/replay and bench/latency_probe (the
 # latter two need libxtst-dev), and Xvfb. Prints, per transition (the launch and the 24
@@ -42,8 +43,12 @@ trap cleanup EXIT
 
 if [ -n "$drag" ]; then
     for step in 0 1 2 3 4 5 6 7 8; do
-        "$build/gamutxy-render" --illuminant D65 --view lab --model 5 --wireframe \
-            --azimuth $((30 - 10 * step)) --elevation 15 -o "$work/lab-$step.png"
+        for mode in wire surface; do
+            option=--wireframe
+            [ $mode = surface ] && option=--surface
+            "$build/gamutxy-render" --illuminant D65 --view lab --model 5 $option \
+                --azimuth $((30 - 10 * step)) --elevation 15 -o "$work/$mode-$step.png"
+        done
     done
 else
     "$build/gamutxy-render" --all "$work/png"

@@ -7,25 +7,30 @@
 //       replay's point list: every pixel not of the background as x, y (int16) and
 //       r, g, b, 0 (bytes).
 //   latency_probe drag PNG_DIR RUNS GAMUTXY ILLUMINANT
-//       RUNS times, gamutxy --illuminant ILLUMINANT (an extended run): key L, then a drag
-//       of 8 steps of 20 pixels right from the window's centre, each step waiting for the
-//       CIELAB view's frame (PNG_DIR/lab-0.png .. lab-8.png, as gamutxy-render draws them).
+//       RUNS times, gamutxy --illuminant ILLUMINANT (an extended run): key L (and S), then
+//       a drag of 8 steps of 20 pixels right from the window's centre, each step waiting
+//       for the CIELAB view's frame (PNG_DIR/wire-0.png .. wire-8.png, and surface-0.png
+//       .. surface-8.png, as gamutxy-render draws them).
 //   latency_probe measure PICTURES RUNS GAMUTXY REPLAY
 //       RUNS times, gamutxy and then the replay: launch, wait for the first complete
 //       frame, type the key sequence with XTest, wait for each key's frame, ESC. Prints
 //       per transition the median of both and their ratio.
 //
-// A frame counts as shown when XGetImage of the window equals the expected picture at
-// every pixel outside the text (the key line, the labels and the notice). Polls follow
-// one another with no sleep, so the time is the one the picture took to reach the
-// screen, to the few milliseconds one XGetImage takes.
+// A frame counts as shown when the window's pixels, read back through shared memory
+// (MIT-SHM; XGetImage where the server has no such extension), equal the expected
+// picture at every pixel outside the text (the key line, the labels and the notice).
+// Polls follow one another with no sleep, so the time is the one the picture took to
+// reach the screen, to the fraction of a millisecond one read takes.
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,11 +207,78 @@ Window find_window(Display* d, const char* title)
     return found;
 }
 
+// The window's pixels, read through a shared-memory image (MIT-SHM) when the server
+// offers it: a read of 800 x 600 then takes a fraction of a millisecond, where XGetImage
+// copies them through the socket in about 15 ms under Xvfb, which would put up to two
+// such reads between a frame and its detection, and keep the server busy meanwhile.
+class Reader {
+public:
+    // The segment is never detached: marked for removal when made, it goes with the
+    // process, after the display is closed.
+    // The window's image (owned by the reader until the next call), or null when the
+    // window cannot be read yet (not mapped).
+    XImage* read(Display* d, Window w)
+    {
+        release();
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, w, &a) || a.width < W || a.height < H)
+            return nullptr;
+        if (use_shm(d, a) && XShmGetImage(d, w, shm_image_, 0, 0, AllPlanes))
+            return shm_image_;
+        socket_image_ = XGetImage(d, w, 0, 0, W, H, AllPlanes, ZPixmap);
+        return socket_image_;
+    }
+private:
+    void release()
+    {
+        if (socket_image_ != nullptr)
+            XDestroyImage(socket_image_);
+        socket_image_ = nullptr;
+    }
+    // A shared image of the window's visual and depth, made on the first read.
+    bool use_shm(Display* d, const XWindowAttributes& a)
+    {
+        if (shm_image_ != nullptr)
+            return shm_depth_ == a.depth;
+        if (tried_ || !XShmQueryExtension(d))
+            return false;
+        tried_ = true;
+        XImage* image =
+            XShmCreateImage(d, a.visual, (unsigned)a.depth, ZPixmap, nullptr, &segment_, W, H);
+        if (image == nullptr)
+            return false;
+        segment_.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * image->height,
+                                IPC_CREAT | 0600);
+        if (segment_.shmid < 0) {
+            XDestroyImage(image);
+            return false;
+        }
+        segment_.shmaddr = image->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        shmctl(segment_.shmid, IPC_RMID, nullptr); // freed once both sides detach
+        segment_.readOnly = False;
+        if (segment_.shmaddr == reinterpret_cast<char*>(-1) || !XShmAttach(d, &segment_)) {
+            XDestroyImage(image);
+            return false;
+        }
+        XSync(d, False);
+        shm_image_ = image;
+        shm_depth_ = a.depth;
+        return true;
+    }
+
+    XShmSegmentInfo segment_{};
+    XImage* shm_image_ = nullptr;
+    XImage* socket_image_ = nullptr;
+    int shm_depth_ = 0;
+    bool tried_ = false;
+};
+
 // Whether the window now shows the expected picture outside the text. A window not yet
 // mapped gives no image (the error is ignored) and so does not match.
 bool shows(Display* d, Window w, const Expected& e)
 {
-    XImage* image = XGetImage(d, w, 0, 0, W, H, AllPlanes, ZPixmap);
+    static Reader reader;
+    XImage* image = reader.read(d, w);
     if (image == nullptr)
         return false;
     bool same = true;
@@ -229,7 +301,6 @@ bool shows(Display* d, Window w, const Expected& e)
             break;
         }
     }
-    XDestroyImage(image);
     return same;
 }
 
@@ -395,7 +466,8 @@ void measure(const std::string& pictures, int runs, const std::string& gamutxy,
 // ---- Dragging the CIELAB view ----
 
 // The frames of the view outside its labels (rows 0..64) and its lightness scale's column
-// (x below 90): PNG_DIR/lab-0.png after key L, then lab-1.png .. for each step of a drag.
+// (x below 90): PNG_DIR/MODE-0.png after key L, then MODE-1.png .. for each step of a drag,
+// MODE being wire or surface.
 constexpr int drag_steps = 8, drag_step_pixels = 20;
 Expected lab_expected(const std::string& png)
 {
@@ -414,65 +486,88 @@ Expected lab_expected(const std::string& png)
     return e;
 }
 
-// RUNS times: gamutxy started with ARGUMENT (an extended run), key L, then the left button
-// held at the window's centre and moved drag_step_pixels right drag_steps times, each
-// move waiting for its frame. Prints the median of each step and of all of them.
+// One drag of one run: gamutxy started with --illuminant ILLUMINANT (an extended run), key
+// L (and key S for the surface), then the left button held at the window's centre and
+// moved drag_step_pixels right drag_steps times, each move waiting for its frame. Adds
+// each step's time to times.
+void drag_once(Display* d, const std::vector<Expected>& expected, const std::string& gamutxy,
+               const char* illuminant, bool surface, std::vector<std::vector<double>>& times)
+{
+    const Clock::time_point t0 = Clock::now();
+    const pid_t pid = launch(gamutxy, {"--illuminant", illuminant});
+    Window w = 0;
+    int status;
+    while ((w = find_window(d, gamutxy_title)) == 0)
+        if (waitpid(pid, &status, WNOHANG) == pid || ms_since(t0) > 30000)
+            die(gamutxy + " opened no window");
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XSync(d, False);
+    // The keys once the first frame is up (the loci take a while): retried until the view
+    // shows.
+    const Clock::time_point start = Clock::now();
+    while (!shows(d, w, expected[0])) {
+        type(d, "l");
+        if (surface)
+            type(d, "s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (ms_since(start) > 60000)
+            die("key L never showed the CIELAB view");
+    }
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 400, 300, &x, &y, &child);
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+    for (int step = 1; step <= drag_steps; step++) {
+        const Clock::time_point t = Clock::now();
+        XTestFakeMotionEvent(d, -1, x + drag_step_pixels * step, y, CurrentTime);
+        XFlush(d);
+        if (!wait_for(d, w, expected[step], pid))
+            die("step " + std::to_string(step) + " of the drag never showed its frame");
+        times[step].push_back(ms_since(t));
+    }
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    close_program(d, pid, gamutxy_title);
+}
+
+// RUNS times a drag of the wireframe and one of the surface. Prints the median of each
+// step and of all of them, per mode.
 void measure_drag(const std::string& png_dir, int runs, const std::string& gamutxy,
-                  const char* argument)
+                  const char* illuminant)
 {
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr)
         die("cannot open the display");
     XSetErrorHandler(ignore_errors);
-    std::vector<Expected> expected;
-    for (int i = 0; i <= drag_steps; i++)
-        expected.push_back(lab_expected(png_dir + "/lab-" + std::to_string(i) + ".png"));
-    std::vector<std::vector<double>> times(drag_steps + 1);
-    std::vector<double> all;
+    const char* const modes[2] = {"wire", "surface"};
+    std::vector<Expected> expected[2];
+    std::vector<std::vector<double>> times[2];
+    for (int m = 0; m < 2; m++) {
+        for (int i = 0; i <= drag_steps; i++)
+            expected[m].push_back(
+                lab_expected(png_dir + "/" + modes[m] + "-" + std::to_string(i) + ".png"));
+        times[m].resize(drag_steps + 1);
+    }
     for (int run = 0; run < runs; run++) {
-        const Clock::time_point t0 = Clock::now();
-        const pid_t pid = launch(gamutxy, {"--illuminant", argument});
-        Window w = 0;
-        int status;
-        while ((w = find_window(d, gamutxy_title)) == 0)
-            if (waitpid(pid, &status, WNOHANG) == pid || ms_since(t0) > 30000)
-                die(gamutxy + " opened no window");
-        XSetInputFocus(d, w, RevertToParent, CurrentTime);
-        XSync(d, False);
-        // Key L once the first frame is up (the loci take a while): retried until the
-        // view shows.
-        const Clock::time_point start = Clock::now();
-        while (!shows(d, w, expected[0])) {
-            type(d, "l");
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            if (ms_since(start) > 60000)
-                die("key L never showed the CIELAB view");
-        }
-        times[0].push_back(ms_since(start));
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(d, w, DefaultRootWindow(d), 400, 300, &x, &y, &child);
-        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XFlush(d);
-        for (int step = 1; step <= drag_steps; step++) {
-            const Clock::time_point t = Clock::now();
-            XTestFakeMotionEvent(d, -1, x + drag_step_pixels * step, y, CurrentTime);
-            XFlush(d);
-            if (!wait_for(d, w, expected[step], pid))
-                die("step " + std::to_string(step) + " of the drag never showed its frame");
-            times[step].push_back(ms_since(t));
-            all.push_back(times[step].back());
-        }
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        close_program(d, pid, gamutxy_title);
+        for (int m = 0; m < 2; m++)
+            drag_once(d, expected[m], gamutxy, illuminant, m == 1, times[m]);
         std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
     }
-    std::printf("| step | gamutxy ms (median of %d) |\n|---|---|\n", runs);
+    std::printf("| step | wireframe ms (median of %d) | surface ms (median of %d) |\n"
+                "|---|---|---|\n",
+                runs, runs);
     for (int step = 1; step <= drag_steps; step++)
-        std::printf("| %d px right | %.1f |\n", drag_step_pixels * step, median(times[step]));
-    std::printf("\nall drag steps: median %.1f ms, worst %.1f ms\n", median(all),
-                *std::max_element(all.begin(), all.end()));
+        std::printf("| %d px right | %.1f | %.1f |\n", drag_step_pixels * step,
+                    median(times[0][step]), median(times[1][step]));
+    for (int m = 0; m < 2; m++) {
+        std::vector<double> all;
+        for (int step = 1; step <= drag_steps; step++)
+            all.insert(all.end(), times[m][step].begin(), times[m][step].end());
+        std::printf("%sall %s drag steps: median %.1f ms, worst %.1f ms\n", m == 0 ? "\n" : "",
+                    m == 0 ? "wireframe" : "surface", median(all),
+                    *std::max_element(all.begin(), all.end()));
+    }
     XCloseDisplay(d);
 }
 

@@ -3,7 +3,8 @@
 //
 // Window pixels: x counts columns from the left, y rows from the top, (0, 0) is the
 // top-left pixel, and the drawing area is 800 x 600 whatever the window's real size.
-// Every pixel but text is a one-pixel GL point at an integer position.
+// Every pixel but text is a one-pixel GL point at an integer position, except the CIELAB
+// view's, which go as one block (draw_block).
 #pragma once
 
 #include <chrono>
@@ -21,6 +22,22 @@ inline bool inside(int x, int y)
 // Hands a display colour (three levels 0..255) to GL as the current colour: each level
 // over 255 formed in double and passed as a float, alpha 0.
 void set_colour(int r, int g, int b);
+
+// The window's background: the grey it is cleared to, and the level a 24-bit visual
+// keeps of it (scaled to 255 steps in float and rounded to the nearest, as GL does).
+constexpr float background_grey = 0.3125f;
+std::uint8_t background_level();
+
+// A block of w x h pixels whose bottom-left pixel is (x, y_bottom), from RGB levels given
+// row by row from the bottom, each row starting on a multiple of 4 bytes: one
+// glDrawPixels from the raster position set on that pixel and moved to its lower-left
+// corner by an empty glBitmap, so that the rounding of the position cannot shift it.
+// Where a point a pixel would make the GL run a point's set-up for each, this is one copy.
+void draw_block(int x, int y_bottom, int w, int h, const std::uint8_t* rgb);
+constexpr int block_stride(int w)
+{
+    return (3 * w + 3) / 4 * 4;
+}
 
 // The pixel of the chromaticity (X/S, Y/S) in the current diagram (`plane`: 0 xy,
 // 1 triangle, 2 u'v', where Z = S - X - Y); S below 1e-6 gives (-1, -1), and so does

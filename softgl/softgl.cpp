@@ -28,6 +28,7 @@ static double ax, bx, ay, by;  // current matrix: x' = ax x + bx, y' = ay y + by
 static int vx, vy, vw, vh;     // viewport
 static bool in_points;         // inside glBegin(GL_POINTS)
 static int raster_x, raster_y; // raster position in window pixels from the top-left
+static double raster_wx, raster_wy; // the same in window coordinates, origin bottom-left
 static bool raster_valid;      // false when the position fell outside the clip volume
 static float raster_colour[4]; // the current colour when the position was set
 
@@ -108,6 +109,7 @@ void reset()
     vh = height;
     in_points = false;
     raster_x = raster_y = 0;
+    raster_wx = raster_wy = 0;
     raster_valid = true;
     raster_colour[0] = raster_colour[1] = raster_colour[2] = raster_colour[3] = 1;
     display_cb = idle_cb = nullptr;
@@ -262,9 +264,48 @@ void glRasterPos2i(GLint x, GLint y)
 {
     enter(Fn::RasterPos2i, x, y);
     window_pixel(x, y, raster_x, raster_y);
+    raster_wx = vx + (ax * x + bx + 1) * vw / 2;
+    raster_wy = vy + (ay * y + by + 1) * vh / 2;
     raster_valid = in_clip_volume(x, y);
     std::memcpy(raster_colour, colour, sizeof colour);
     runs.push_back(Text{raster_x, raster_y, colour[0], colour[1], colour[2], ""});
+}
+
+// Only the empty bitmap, which draws nothing and moves the raster position (the viewer
+// sends no other); the position stays valid or invalid as it was.
+void glBitmap(GLsizei w, GLsizei h, GLfloat x_origin, GLfloat y_origin, GLfloat x_move,
+              GLfloat y_move, const GLubyte* bitmap)
+{
+    enter(Fn::Bitmap, w, h, x_origin, y_origin, x_move, y_move);
+    (void)bitmap;
+    raster_wx += x_move;
+    raster_wy += y_move;
+    raster_x = (int)std::floor(raster_wx);
+    raster_y = vy + vh - 1 - (int)std::floor(raster_wy);
+}
+
+// RGB bytes only, rows bottom to top, each row's start aligned to 4 bytes (the default
+// unpack alignment); the lower-left pixel at the raster position rounded to whole window
+// coordinates. Pixels off the window are dropped, and nothing is drawn from an invalid
+// raster position.
+void glDrawPixels(GLsizei w, GLsizei h, GLenum format, GLenum type, const GLvoid* pixels)
+{
+    enter(Fn::DrawPixels, w, h, format, type, pixels != nullptr);
+    if (format != GL_RGB || type != GL_UNSIGNED_BYTE || pixels == nullptr || !raster_valid)
+        return;
+    const auto* bytes = static_cast<const std::uint8_t*>(pixels);
+    const long stride = (3L * w + 3) / 4 * 4;
+    const long x0 = std::lround(raster_wx), y0 = std::lround(raster_wy);
+    for (long j = 0; j < h; j++) {
+        const long row = vy + vh - 1 - (y0 + j);
+        if (row < 0 || row >= height)
+            continue;
+        for (long i = 0; i < w; i++) {
+            const long col = x0 + i;
+            if (col >= 0 && col < width)
+                std::memcpy(frame[row][col], bytes + j * stride + 3 * i, 3);
+        }
+    }
 }
 
 void glFlush()
@@ -345,6 +386,7 @@ void glutBitmapCharacter(void*, int character)
     if (raster_valid)
         draw_glyph(character);
     raster_x += glyph_width;
+    raster_wx += glyph_width;
 }
 
 void glutWindowStatusFunc(void (*)(int))

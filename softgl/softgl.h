@@ -30,6 +30,8 @@ enum class Fn {
     End,
     Vertex2i,
     RasterPos2i,
+    Bitmap,
+    DrawPixels,
     Flush,
     BitmapCharacter,
     IdleFunc,

@@ -295,15 +295,22 @@ void draw_patches(const Camera& c, double Xn, double Zn)
     }
 }
 
-// Every pixel reached, row by row, a colour handed over only where it changes.
+// The box of pixels the frame reached, as one block: each drawn pixel in its colour, the
+// others in the background's grey that the clear left there.
+std::uint8_t block[height * block_stride(width)];
+
 void emit(double Xn, double Zn)
 {
-    ShownColour shown;
-    glPointSize(1.0);
-    glBegin(GL_POINTS);
-    for (int y = box.y_first; y <= box.y_last; y++)
-        for (int x = box.x_first; x <= box.x_last; x++) {
-            int r, g, b;
+    if (box.x_first > box.x_last || box.y_first > box.y_last)
+        return;
+    const int w = box.x_last - box.x_first + 1, h = box.y_last - box.y_first + 1;
+    const int stride = block_stride(w);
+    const std::uint8_t grey = background_level();
+    for (int j = 0; j < h; j++) {
+        const int y = box.y_last - j; // the block's rows go up from the bottom
+        std::uint8_t* out = block + (size_t)j * stride;
+        for (int x = box.x_first; x <= box.x_last; x++, out += 3) {
+            int r = grey, g = grey, b = grey;
             if (kind[y][x] == lab_colour) {
                 double X, Y, Z;
                 lab_to_xyz({pixel_lab[y][x][0], pixel_lab[y][x][1], pixel_lab[y][x][2]}, Xn, Zn,
@@ -311,13 +318,11 @@ void emit(double Xn, double Zn)
                 rgb(X, Y, Z, r, g, b);
             } else if (kind[y][x] == fixed_colour) {
                 r = fixed_rgb[y][x][0], g = fixed_rgb[y][x][1], b = fixed_rgb[y][x][2];
-            } else {
-                continue;
             }
-            shown.show(r, g, b);
-            glVertex2i(x, y);
+            out[0] = (std::uint8_t)r, out[1] = (std::uint8_t)g, out[2] = (std::uint8_t)b;
         }
-    glEnd();
+    }
+    draw_block(box.x_first, box.y_last, w, h, block);
 }
 
 // The lightness scale at the left: a bar in the greys of the L* of the grey axis at each

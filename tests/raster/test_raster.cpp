@@ -271,6 +271,39 @@ TEST_F(Raster, RenderStringSetsThePositionThenEachByte)
     EXPECT_EQ(softgl::log()[0].fn, Fn::RasterPos2i);
 }
 
+// A block goes up from its bottom-left pixel, each row read from a multiple of 4 bytes,
+// what falls off the window dropped; the pixels around it and those of its padding keep
+// what they had. The grey of an empty pixel in a block is the one the clear leaves.
+TEST_F(Raster, DrawBlockRowsGoUpFromItsBottomLeftPixel)
+{
+    glClearColor(background_grey, background_grey, background_grey, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::uint8_t cleared[3];
+    softgl::pixel(400, 300, cleared);
+    EXPECT_EQ(Point({cleared[0], cleared[2]}), Point({background_level(), background_level()}));
+
+    // 3 pixels a row: 9 bytes and 3 of padding, which would show if read as pixels.
+    const std::uint8_t rgb[2 * block_stride(3)] = {
+        1,  2,  3,  4,  5,  6,  7,  8,  9,  0xee, 0xee, 0xee, // bottom row
+        11, 12, 13, 14, 15, 16, 17, 18, 19, 0xee, 0xee, 0xee, // top row
+    };
+    draw_block(798, 1, 3, 2, rgb);   // the third column is off the window
+    draw_block(0, 599, 3, 2, rgb);   // the bottom-left corner
+    const struct {
+        int x, y;
+        int r;
+    } cases[] = {
+        {798, 1, 1},  {799, 1, 4},   {798, 0, 11}, {799, 0, 14}, {797, 1, 80}, {798, 2, 80},
+        {0, 599, 1},  {2, 599, 7},   {0, 598, 11}, {2, 598, 17}, {3, 599, 80}, {0, 597, 80},
+    };
+    for (const auto& c : cases) {
+        std::uint8_t p[3];
+        softgl::pixel(c.x, c.y, p);
+        EXPECT_EQ(Point({p[0], p[2]}), Point({c.r, c.r == 80 ? 80 : c.r + 2}))
+            << c.x << ", " << c.y;
+    }
+}
+
 // Kept solids: a made-up solid of whole columns x0 .. x0 + w - 1 (every row, or every
 // other pixel as a chequerboard, which has the most runs), in colours of its own.
 static int block_x0, block_w;
