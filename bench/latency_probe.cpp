@@ -19,8 +19,9 @@
 // A frame counts as shown when the window's pixels, read back through shared memory
 // (MIT-SHM; XGetImage where the server has no such extension), equal the expected
 // picture at every pixel outside the text (the key line, the labels and the notice).
-// Polls follow one another with no sleep, so the time is the one the picture took to
-// reach the screen, to the fraction of a millisecond one read takes.
+// Polls follow one another a quarter of a millisecond apart, so the time is the one the
+// picture took to reach the screen, to half a millisecond; the pause leaves the cores to
+// the program and the server, which a probe polling without one would take from them.
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <X11/Xutil.h>
@@ -309,7 +310,8 @@ double ms_since(Clock::time_point t0)
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// Waits, polling without pause, until the window shows the picture; false after 30 s.
+// Waits until the window shows the picture, polling every quarter of a millisecond; false
+// after 30 s.
 bool wait_for(Display* d, Window w, const Expected& e, pid_t pid)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
@@ -317,6 +319,7 @@ bool wait_for(Display* d, Window w, const Expected& e, pid_t pid)
         int status;
         if (Clock::now() > deadline || waitpid(pid, &status, WNOHANG) == pid)
             return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
     }
     return true;
 }

@@ -118,17 +118,22 @@ bool owns_edge(long long ax, long long ay, long long bx, long long by)
     return by > ay || (by == ay && bx < ax);
 }
 
-// One triangle of the surface: vertices at fixed-point (x, y) with depth and CIELAB.
-void fill_triangle(const long long* X, const long long* Y, const double* D,
-                   const double* const* lab)
+// A vertex placed for the frame: its fixed-point position and depth, unless dropped.
+struct Vertex {
+    long long x, y;
+    double depth;
+    bool ok; // finite and not far off
+};
+
+// One triangle of the surface, given facing the viewer (area, twice its signed area in
+// fixed-point steps, negative): its vertices placed and in CIELAB.
+void fill_triangle(const Vertex* const* v, long long area, const double* const* lab)
 {
-    long long area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-    if (area >= 0)
-        return; // the far side, or edge-on
     // Walked the other way round, so that the edge functions of inside points are positive.
     const int i0 = 0, i1 = 2, i2 = 1;
     area = -area;
-    const long long x0 = X[i0], y0 = Y[i0], x1 = X[i1], y1 = Y[i1], x2 = X[i2], y2 = Y[i2];
+    const long long x0 = v[i0]->x, y0 = v[i0]->y, x1 = v[i1]->x, y1 = v[i1]->y;
+    const long long x2 = v[i2]->x, y2 = v[i2]->y;
     long long lo_x = x0 < x1 ? x0 : x1, hi_x = x0 > x1 ? x0 : x1;
     long long lo_y = y0 < y1 ? y0 : y1, hi_y = y0 > y1 ? y0 : y1;
     lo_x = x2 < lo_x ? x2 : lo_x, hi_x = x2 > hi_x ? x2 : hi_x;
@@ -138,7 +143,7 @@ void fill_triangle(const long long* X, const long long* Y, const double* D,
     px_first = px_first < 0 ? 0 : px_first, px_last = px_last > width - 1 ? width - 1 : px_last;
     py_first = py_first < 0 ? 0 : py_first, py_last = py_last > height - 1 ? height - 1 : py_last;
     if (px_first > px_last || py_first > py_last)
-        return;
+        return; // no pixel centre within its bounds
     // Edge k runs opposite vertex k: e0 from v1 to v2, e1 from v2 to v0, e2 from v0 to v1.
     const long long bias0 = owns_edge(x1, y1, x2, y2) ? 0 : 1;
     const long long bias1 = owns_edge(x2, y2, x0, y0) ? 0 : 1;
@@ -146,7 +151,7 @@ void fill_triangle(const long long* X, const long long* Y, const double* D,
     const double* L0 = lab[i0];
     const double* L1 = lab[i1];
     const double* L2 = lab[i2];
-    const double d0 = D[i0], d1 = D[i1], d2 = D[i2], a = (double)area;
+    const double d0 = v[i0]->depth, d1 = v[i1]->depth, d2 = v[i2]->depth, a = (double)area;
     for (long long py = py_first; py <= py_last; py++) {
         const long long cy = py * sub, cx0 = px_first * sub;
         long long w0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
@@ -170,27 +175,31 @@ void fill_triangle(const long long* X, const long long* Y, const double* D,
     }
 }
 
+// The vertices of the frame, kept from one frame to the next.
+std::vector<Vertex> placed;
+
 void fill_solid(const Camera& c, const Mesh& lab)
 {
     const int nv = lab.vertex_count();
-    std::vector<long long> X(nv), Y(nv);
-    std::vector<double> D(nv);
-    std::vector<unsigned char> ok(nv);
+    placed.resize(nv);
     for (int v = 0; v < nv; v++) {
         const Placed p = place(c, &lab.xyz[3 * (size_t)v]);
-        ok[v] = fixed(p, X[v], Y[v]);
-        D[v] = p.depth;
+        Vertex& out = placed[v];
+        out.ok = fixed(p, out.x, out.y);
+        out.depth = p.depth;
     }
     for (int f = 0; f < lab.triangle_count(); f++) {
         const int* t = &lab.triangles[3 * (size_t)f];
-        if (!ok[t[0]] || !ok[t[1]] || !ok[t[2]])
+        const Vertex* v[3] = {&placed[t[0]], &placed[t[1]], &placed[t[2]]};
+        if (!v[0]->ok || !v[1]->ok || !v[2]->ok)
             continue;
-        const long long tx[3] = {X[t[0]], X[t[1]], X[t[2]]};
-        const long long ty[3] = {Y[t[0]], Y[t[1]], Y[t[2]]};
-        const double td[3] = {D[t[0]], D[t[1]], D[t[2]]};
+        const long long area = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) -
+                               (v[1]->y - v[0]->y) * (v[2]->x - v[0]->x);
+        if (area >= 0)
+            continue; // the far side, or edge-on
         const double* tl[3] = {&lab.xyz[3 * (size_t)t[0]], &lab.xyz[3 * (size_t)t[1]],
                                &lab.xyz[3 * (size_t)t[2]]};
-        fill_triangle(tx, ty, td, tl);
+        fill_triangle(v, area, tl);
     }
 }
 

@@ -1,12 +1,13 @@
 // The solids in three dimensions: the selected solid (models 1..5, or 6, the user's) as a
 // closed surface in CIELAB, for the CIELAB view and for export.
 //
-// The CIELAB view is drawn as the diagrams are, by the program itself as one-pixel GL
-// points: L* up, a* and b* across, seen orthographically from `azimuth` and `elevation`
-// (state/). Each triangle, flat in CIELAB, is rasterised with integer edge functions on
-// vertices placed at a sixteenth of a pixel, with a depth buffer of its own (the diagrams'
-// zbuf and their kept solids are not touched), and each covered pixel shows the display
-// colour of the surface point there. So softgl and the window show the same pixels.
+// The CIELAB view's pixels are made by the program itself, as the diagrams' are, and go to
+// GL as one block (draw_block): L* up, a* and b* across, seen orthographically from
+// `azimuth` and `elevation` (state/). Each triangle, flat in CIELAB, is rasterised with
+// integer edge functions on vertices placed at a sixteenth of a pixel, with a depth buffer
+// of its own (the diagrams' zbuf and their kept solids are not touched), and each covered
+// pixel shows the display colour of the surface point there. So softgl and the window
+// show the same pixels.
 #pragma once
 
 #include <cstdint>
