@@ -140,7 +140,7 @@ static void colour(svg::Colour c)
 
 void draw_figure(const Figure& f)
 {
-    glClearColor(0.3125, 0.3125, 0.3125, 1); // init's grey: figure_background
+    glClearColor(background_grey, background_grey, background_grey, 1); // figure_background
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Shape& s : f.shapes) {
         switch (s.kind) {

@@ -240,10 +240,28 @@ private:
     bool use_shm(Display* d, const XWindowAttributes& a)
     {
         if (shm_image_ != nullptr)
-            return shm_depth_ == a.depth;
-        if (tried_ || !XShmQueryExtension(d))
+            return shm_depth_ == a.depth && shm_visual_ == a.visual;
+        if (tried_)
             return false;
         tried_ = true;
+        const bool shared = attach(d, a);
+        std::fprintf(stderr, "latency_probe: reading the window %s\n",
+                     shared ? "through shared memory (MIT-SHM)" : "with XGetImage (no MIT-SHM)");
+        return shared;
+    }
+
+    // The errors of the server's attach arrive at the XSync; the probe otherwise ignores
+    // every error (a window not yet mapped).
+    static int attach_error(Display*, XErrorEvent*)
+    {
+        attach_failed_ = true;
+        return 0;
+    }
+
+    bool attach(Display* d, const XWindowAttributes& a)
+    {
+        if (!XShmQueryExtension(d))
+            return false;
         XImage* image =
             XShmCreateImage(d, a.visual, (unsigned)a.depth, ZPixmap, nullptr, &segment_, W, H);
         if (image == nullptr)
@@ -255,22 +273,36 @@ private:
             return false;
         }
         segment_.shmaddr = image->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
-        shmctl(segment_.shmid, IPC_RMID, nullptr); // freed once both sides detach
         segment_.readOnly = False;
-        if (segment_.shmaddr == reinterpret_cast<char*>(-1) || !XShmAttach(d, &segment_)) {
+        bool attached = false;
+        if (segment_.shmaddr != reinterpret_cast<char*>(-1)) {
+            attach_failed_ = false;
+            XErrorHandler before = XSetErrorHandler(attach_error);
+            XShmAttach(d, &segment_);
+            XSync(d, False);
+            XSetErrorHandler(before);
+            attached = !attach_failed_;
+            if (!attached)
+                shmdt(segment_.shmaddr);
+        }
+        shmctl(segment_.shmid, IPC_RMID, nullptr); // freed once both sides have let go
+        if (!attached) {
+            image->data = nullptr;
             XDestroyImage(image);
             return false;
         }
-        XSync(d, False);
         shm_image_ = image;
         shm_depth_ = a.depth;
+        shm_visual_ = a.visual;
         return true;
     }
 
+    static inline bool attach_failed_ = false;
     XShmSegmentInfo segment_{};
     XImage* shm_image_ = nullptr;
     XImage* socket_image_ = nullptr;
     int shm_depth_ = 0;
+    Visual* shm_visual_ = nullptr;
     bool tried_ = false;
 };
 

@@ -3,8 +3,8 @@
 //
 // Window pixels: x counts columns from the left, y rows from the top, (0, 0) is the
 // top-left pixel, and the drawing area is 800 x 600 whatever the window's real size.
-// Every pixel but text is a one-pixel GL point at an integer position, except the CIELAB
-// view's, which go as one block (draw_block).
+// Every pixel but text is a one-pixel GL point at an integer position, except those of the
+// CIELAB view's solid, lines and patches, which go as one block (draw_block).
 #pragma once
 
 #include <chrono>
@@ -30,9 +30,11 @@ std::uint8_t background_level();
 
 // A block of w x h pixels whose bottom-left pixel is (x, y_bottom), from RGB levels given
 // row by row from the bottom, each row starting on a multiple of 4 bytes: one
-// glDrawPixels from the raster position set on that pixel and moved to its lower-left
-// corner by an empty glBitmap, so that the rounding of the position cannot shift it.
-// Where a point a pixel would make the GL run a point's set-up for each, this is one copy.
+// glDrawPixels from the raster position set on pixel (0, 0) and moved by an empty
+// glBitmap to the lower-left corner of (x, y_bottom), a whole window position that GL's
+// rounding cannot shift. Rows a short window does not show are dropped, as their points
+// would be. Where a point a pixel makes the GL run a point's set-up for each, this is one
+// copy.
 void draw_block(int x, int y_bottom, int w, int h, const std::uint8_t* rgb);
 constexpr int block_stride(int w)
 {

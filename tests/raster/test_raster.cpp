@@ -289,12 +289,23 @@ TEST_F(Raster, DrawBlockRowsGoUpFromItsBottomLeftPixel)
     };
     draw_block(798, 1, 3, 2, rgb);   // the third column is off the window
     draw_block(0, 599, 3, 2, rgb);   // the bottom-left corner
+    // In a window 300 high, the rows it shows of a block whose bottom row it does not.
+    auto window = [](int w, int h) { // as the viewer's reshape maps it
+        glViewport(0, 0, w, h);
+        glLoadIdentity();
+        glOrtho(-0.5, w - 0.5, h - 0.5, -0.5, -1, 1);
+    };
+    window(800, 300);
+    draw_block(400, 300, 3, 2, rgb);
+    window(800, 600);
     const struct {
         int x, y;
         int r;
     } cases[] = {
         {798, 1, 1},  {799, 1, 4},   {798, 0, 11}, {799, 0, 14}, {797, 1, 80}, {798, 2, 80},
+        {0, 1, 80},   {0, 2, 80}, // where column 800 would wrap to
         {0, 599, 1},  {2, 599, 7},   {0, 598, 11}, {2, 598, 17}, {3, 599, 80}, {0, 597, 80},
+        {400, 299, 11}, {402, 299, 17}, {400, 298, 80},
     };
     for (const auto& c : cases) {
         std::uint8_t p[3];

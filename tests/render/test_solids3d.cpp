@@ -181,17 +181,20 @@ TEST(LabView, FilledSolidHasNoHoles)
                             holes++;
                 EXPECT_EQ(holes, 0);
                 // Nor does the view's block of pixels show where it ends: its empty
-                // pixels are the cleared window's grey, and no other grey is near it
-                // (below the labels, right of the lightness scale).
-                int near_grey = 0;
+                // pixels are the cleared window's grey. Below the labels and right of the
+                // lightness scale no other grey is near it, and the darker greys are no
+                // more than the axes' pixels (three lines of at most 420).
+                int near_grey = 0, darker = 0;
                 for (int y = 65; y < 600; y++)
                     for (int x = 90; x < 800; x++) {
                         std::uint8_t p[3];
                         softgl::pixel(x, y, p);
-                        near_grey += p[0] == p[1] && p[1] == p[2] && p[0] != background &&
-                                     std::abs(p[0] - background) <= 8;
+                        const bool grey = p[0] == p[1] && p[1] == p[2];
+                        near_grey += grey && p[0] != background && std::abs(p[0] - background) <= 8;
+                        darker += grey && p[0] < background;
                     }
                 EXPECT_EQ(near_grey, 0);
+                EXPECT_LT(darker, 1300);
             }
 }
 
