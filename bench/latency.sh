@@ -43,10 +43,8 @@ trap cleanup EXIT
 
 if [ -n "$drag" ]; then
     for step in 0 1 2 3 4 5 6 7 8; do
-        for mode in wire surface; do
-            option=--wireframe
-            [ $mode = surface ] && option=--surface
-            "$build/gamutxy-render" --illuminant D65 --view lab --model 5 $option \
+        for mode in wireframe surface; do
+            "$build/gamutxy-render" --illuminant D65 --view lab --model 5 --$mode \
                 --azimuth $((30 - 10 * step)) --elevation 15 -o "$work/$mode-$step.png"
         done
     done

@@ -9,8 +9,8 @@
 //   latency_probe drag PNG_DIR RUNS GAMUTXY ILLUMINANT
 //       RUNS times, gamutxy --illuminant ILLUMINANT (an extended run): key L (and S), then
 //       a drag of 8 steps of 20 pixels right from the window's centre, each step waiting
-//       for the CIELAB view's frame (PNG_DIR/wire-0.png .. wire-8.png, and surface-0.png
-//       .. surface-8.png, as gamutxy-render draws them).
+//       for the CIELAB view's frame (PNG_DIR/wireframe-0.png .. wireframe-8.png, and
+//       surface-0.png .. surface-8.png, as gamutxy-render draws them).
 //   latency_probe measure PICTURES RUNS GAMUTXY REPLAY
 //       RUNS times, gamutxy and then the replay: launch, wait for the first complete
 //       frame, type the key sequence with XTest, wait for each key's frame, ESC. Prints
@@ -214,8 +214,6 @@ Window find_window(Display* d, const char* title)
 // such reads between a frame and its detection, and keep the server busy meanwhile.
 class Reader {
 public:
-    // The segment is never detached: marked for removal when made, it goes with the
-    // process, after the display is closed.
     // The window's image (owned by the reader until the next call), or null when the
     // window cannot be read yet (not mapped).
     XImage* read(Display* d, Window w)
@@ -236,7 +234,9 @@ private:
             XDestroyImage(socket_image_);
         socket_image_ = nullptr;
     }
-    // A shared image of the window's visual and depth, made on the first read.
+    // A shared image of the window's visual and depth, made on the first read. Its segment
+    // is never detached: marked for removal once attached, it goes with the process,
+    // after the display is closed.
     bool use_shm(Display* d, const XWindowAttributes& a)
     {
         if (shm_image_ != nullptr)
@@ -393,6 +393,19 @@ pid_t launch(const std::string& program, const std::vector<const char*>& argumen
     return pid;
 }
 
+// The window titled title of the program launched at t0 as pid, once it exists; the probe
+// ends if the program exits first or none appears within 30 s.
+Window window_of(Display* d, pid_t pid, const std::string& program, const char* title,
+                 Clock::time_point t0)
+{
+    Window w = 0;
+    int status;
+    while ((w = find_window(d, title)) == 0)
+        if (waitpid(pid, &status, WNOHANG) == pid || ms_since(t0) > 30000)
+            die(program + " opened no window titled \"" + title + "\"");
+    return w;
+}
+
 // ESC to the program (killed if it has not ended within 5 s), then waits until the server
 // has forgotten its window, before the next program opens its own.
 void close_program(Display* d, pid_t pid, const char* title)
@@ -422,11 +435,7 @@ std::vector<double> run_once(Display* d, const std::vector<Expected>& expected,
     const pid_t pid = launch(program, argument != nullptr ? std::vector<const char*>{argument}
                                                           : std::vector<const char*>{});
     std::vector<double> times;
-    Window w = 0;
-    int status;
-    while ((w = find_window(d, title)) == 0)
-        if (waitpid(pid, &status, WNOHANG) == pid || ms_since(t0) > 30000)
-            die(program + " opened no window titled \"" + title + "\"");
+    const Window w = window_of(d, pid, program, title, t0);
     if (!wait_for(d, w, expected[view_index(first_view)], pid))
         die(program + " never showed its first frame");
     times.push_back(ms_since(t0));
@@ -502,7 +511,7 @@ void measure(const std::string& pictures, int runs, const std::string& gamutxy,
 
 // The frames of the view outside its labels (rows 0..64) and its lightness scale's column
 // (x below 90): PNG_DIR/MODE-0.png after key L, then MODE-1.png .. for each step of a drag,
-// MODE being wire or surface.
+// MODE being wireframe or surface.
 constexpr int drag_steps = 8, drag_step_pixels = 20;
 Expected lab_expected(const std::string& png)
 {
@@ -530,11 +539,7 @@ void drag_once(Display* d, const std::vector<Expected>& expected, const std::str
 {
     const Clock::time_point t0 = Clock::now();
     const pid_t pid = launch(gamutxy, {"--illuminant", illuminant});
-    Window w = 0;
-    int status;
-    while ((w = find_window(d, gamutxy_title)) == 0)
-        if (waitpid(pid, &status, WNOHANG) == pid || ms_since(t0) > 30000)
-            die(gamutxy + " opened no window");
+    const Window w = window_of(d, pid, gamutxy, gamutxy_title, t0);
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
     XSync(d, False);
     // The keys once the first frame is up (the loci take a while): retried until the view
@@ -575,7 +580,7 @@ void measure_drag(const std::string& png_dir, int runs, const std::string& gamut
     if (d == nullptr)
         die("cannot open the display");
     XSetErrorHandler(ignore_errors);
-    const char* const modes[2] = {"wire", "surface"};
+    const char* const modes[2] = {"wireframe", "surface"};
     std::vector<Expected> expected[2];
     std::vector<std::vector<double>> times[2];
     for (int m = 0; m < 2; m++) {

@@ -27,8 +27,7 @@ static float colour[4];
 static double ax, bx, ay, by;  // current matrix: x' = ax x + bx, y' = ay y + by
 static int vx, vy, vw, vh;     // viewport
 static bool in_points;         // inside glBegin(GL_POINTS)
-static int raster_x, raster_y; // raster position in window pixels from the top-left
-static double raster_wx, raster_wy; // the same in window coordinates, origin bottom-left
+static double raster_wx, raster_wy; // raster position in window coordinates, origin bottom-left
 static bool raster_valid;      // false when the position fell outside the clip volume
 static float raster_colour[4]; // the current colour when the position was set
 
@@ -56,13 +55,26 @@ static std::uint8_t level(float c)
     return (std::uint8_t)std::nearbyint(clamped * 255.0f);
 }
 
+// A vertex's window coordinates: through the current matrix and the viewport.
+static void window_coordinates(int x, int y, double& wx, double& wy)
+{
+    wx = vx + (ax * x + bx + 1) * vw / 2;
+    wy = vy + (ay * y + by + 1) * vh / 2;
+}
+
+// The pixel that holds window coordinates, counted from the top-left.
+static void pixel_at(double wx, double wy, int& col, int& row)
+{
+    col = (int)std::floor(wx);
+    row = vy + vh - 1 - (int)std::floor(wy); // the viewport covers the window
+}
+
 // Window pixel of a vertex, counted from the top-left; false if outside the window.
 static bool window_pixel(int x, int y, int& col, int& row)
 {
-    const double wx = vx + (ax * x + bx + 1) * vw / 2;
-    const double wy = vy + (ay * y + by + 1) * vh / 2;
-    col = (int)std::floor(wx);
-    row = vy + vh - 1 - (int)std::floor(wy); // the viewport covers the window
+    double wx, wy;
+    window_coordinates(x, y, wx, wy);
+    pixel_at(wx, wy, col, row);
     return col >= 0 && col < width && row >= 0 && row < height;
 }
 
@@ -80,6 +92,8 @@ static bool in_clip_volume(int x, int y)
 // window are dropped.
 static void draw_glyph(int c)
 {
+    int raster_x, raster_y;
+    pixel_at(raster_wx, raster_wy, raster_x, raster_y);
     const std::uint8_t rgb[3] = {level(raster_colour[0]), level(raster_colour[1]),
                                  level(raster_colour[2])};
     const int top = raster_y - (glyph_ascent - 1);
@@ -108,7 +122,6 @@ void reset()
     vw = width;
     vh = height;
     in_points = false;
-    raster_x = raster_y = 0;
     raster_wx = raster_wy = 0;
     raster_valid = true;
     raster_colour[0] = raster_colour[1] = raster_colour[2] = raster_colour[3] = 1;
@@ -263,9 +276,9 @@ void glVertex2i(GLint x, GLint y)
 void glRasterPos2i(GLint x, GLint y)
 {
     enter(Fn::RasterPos2i, x, y);
-    window_pixel(x, y, raster_x, raster_y);
-    raster_wx = vx + (ax * x + bx + 1) * vw / 2;
-    raster_wy = vy + (ay * y + by + 1) * vh / 2;
+    window_coordinates(x, y, raster_wx, raster_wy);
+    int raster_x, raster_y;
+    pixel_at(raster_wx, raster_wy, raster_x, raster_y);
     raster_valid = in_clip_volume(x, y);
     std::memcpy(raster_colour, colour, sizeof colour);
     runs.push_back(Text{raster_x, raster_y, colour[0], colour[1], colour[2], ""});
@@ -280,8 +293,6 @@ void glBitmap(GLsizei w, GLsizei h, GLfloat x_origin, GLfloat y_origin, GLfloat 
     (void)bitmap;
     raster_wx += x_move;
     raster_wy += y_move;
-    raster_x = (int)std::floor(raster_wx);
-    raster_y = vy + vh - 1 - (int)std::floor(raster_wy);
 }
 
 // RGB bytes only, rows bottom to top, each row's start aligned to 4 bytes (the default
@@ -385,7 +396,6 @@ void glutBitmapCharacter(void*, int character)
         runs.back().bytes.push_back((char)character);
     if (raster_valid)
         draw_glyph(character);
-    raster_x += glyph_width;
     raster_wx += glyph_width;
 }
 

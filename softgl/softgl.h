@@ -5,8 +5,8 @@
 // a 24-bit visual does: a point sets its pixel to the current colour converted to
 // 8 bits with rounding, a character of GLUT_BITMAP_9_BY_15 sets the pixels of its
 // glyph to the colour taken by the raster position, and glDrawPixels copies RGB bytes
-// from the raster position rounded to whole window coordinates. Every call is also entered in a
-// log, in order.
+// from the raster position rounded to whole window coordinates. Every call is also
+// entered in a log, in order.
 //
 // Usage: softgl::reset(); resize(800, 600); display(); then read image() or log().
 #pragma once
