@@ -163,6 +163,9 @@ struct Gamut {
                                   // triangle of a matrix gamut, else the convex hull of the
                                   // solid's vertices
     Mesh solid;             // when not matrix: the closed surface (empty: no solid)
+    Mesh display_levels;    // a profile's RGB cube surface at 11 levels an edge (602 points)
+                            // through its own transform, as display volume measurements
+                            // sample it (empty: the solid serves every method)
 };
 
 // A built-in space as a gamut: its primaries, white and matrix exactly as rgb_to_xyz

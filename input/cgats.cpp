@@ -642,6 +642,16 @@ static bool read_cgats(const void* data, std::size_t size, const std::string& na
     std::vector<double> levels;
     if (f.channels == 3 && grid_levels(patches, scale, levels))
         out.has_solid = cube_surface(patches, levels, g.solid, surface_layout);
+    if (f.channels == 4) {
+        std::vector<DevicePatch> device(patches.size());
+        for (size_t r = 0; r < patches.size(); r++) {
+            for (int c = 0; c < 4; c++)
+                device[r].device[c] = patches[r].device[c] / scale;
+            device[r].X = patches[r].X, device[r].Y = patches[r].Y, device[r].Z = patches[r].Z;
+        }
+        std::string reason;
+        out.has_solid = press_solid(device, g.solid, reason);
+    }
     m = std::move(out);
     return true;
 }

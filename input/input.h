@@ -94,6 +94,26 @@ struct DeviceSurface {
     std::vector<int> triangles;
 };
 DeviceSurface device_surface(int channels, int steps);
+// The chromaticity outline of a device that is not a pure matrix display: the convex hull
+// of the colours at full drive of a channel, so that near-black colours, whose
+// chromaticity is mostly noise, cannot widen it. RGB: the colours with a channel at 1 (the
+// three faces of the cube through white; for an additive display exactly the primaries'
+// triangle). CMYK: the colours with no black and one of C, M, Y at 1 (the primaries,
+// secondaries and their overprints). `device`: `channels` values a colour in [0, 1];
+// `xyz`: 3 a colour. Colours with X + Y + Z <= 0 are skipped; fewer than three points
+// off one line give an empty outline.
+std::vector<Point2d> full_drive_outline(int channels, const std::vector<double>& device,
+                                        const std::vector<double>& xyz);
+// A measured patch of a device: its device values scaled to [0, 1] (RGB, or CMYK with
+// K last) and its XYZ relative to the device white (paper, or RGB at full drive) at Y = 1.
+struct DevicePatch {
+    double device[4];
+    double X, Y, Z;
+};
+// The solid of a CMYK press from its characterisation data (press.cpp): false with the
+// reason when the patches do not hold the device boundary's faces.
+bool press_solid(const std::vector<DevicePatch>& patches, Mesh& solid, std::string& reason);
+
 // The grids of read_profile's meshes: fine enough that halving the step changes the CIELAB
 // volume by under 0.1 %. An RGB solid's faces bend most in CIELAB at a black of Y = 0
 // (L* goes as the cube root of Y), a press's black is far from it; 32 steps also put a

@@ -147,3 +147,27 @@ double mesh_lab_volume(const Mesh& m, double Xn, double Zn)
 {
     return mesh_volume(lab_mesh(m, Xn, Zn));
 }
+
+std::vector<Point2d> full_drive_outline(int channels, const std::vector<double>& device,
+                                        const std::vector<double>& xyz)
+{
+    std::vector<Point2d> xy;
+    const std::size_t count = xyz.size() / 3;
+    for (std::size_t i = 0; i < count && (i + 1) * channels <= device.size(); i++) {
+        const double* d = &device[i * channels];
+        bool full = false;
+        if (channels == 4)
+            full = d[3] == 0 && (d[0] == 1 || d[1] == 1 || d[2] == 1);
+        else
+            for (int c = 0; c < channels; c++)
+                full = full || d[c] == 1;
+        const double X = xyz[3 * i], Y = xyz[3 * i + 1], Z = xyz[3 * i + 2];
+        const double s = X + Y + Z;
+        if (full && s > 0 && std::isfinite(s))
+            xy.push_back({X / s, Y / s});
+    }
+    std::vector<Point2d> hull = convex_hull(std::move(xy));
+    if (hull.size() < 3)
+        hull.clear();
+    return hull;
+}
