@@ -1,6 +1,7 @@
 // The coverage table's figures, computed once for every front end.
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "colorimetry/colorimetry.h"
 #include "gamut/gamut.h"
@@ -40,7 +41,53 @@ bool shares_white(const Gamut& g, bool builtin)
     double X, Y, Z;
     white_point(X, Y, Z);
     const double S = (X + Y) + Z;
-    return std::fabs(g.white.x - X / S) <= 0.0005 && std::fabs(g.white.y - Y / S) <= 0.0005;
+    return std::fabs(g.white.x - X / S) <= white_tolerance &&
+           std::fabs(g.white.y - Y / S) <= white_tolerance;
+}
+
+std::string white_label(const Gamut& g, bool builtin)
+{
+    if (builtin)
+        return g.white_name;
+    const struct {
+        const char* name;
+        Point2d xy;
+    } named[] = {{"D65", {0.3127, 0.3290}}, {"D50", {0.3457, 0.3585}}};
+    for (const auto& n : named)
+        if (std::fabs(g.white.x - n.xy.x) <= white_tolerance &&
+            std::fabs(g.white.y - n.xy.y) <= white_tolerance)
+            return n.name;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f,%.4f", g.white.x, g.white.y);
+    return text;
+}
+
+Gamut adapted_to_illuminant(const Gamut& g)
+{
+    double X, Y, Z;
+    white_point(X, Y, Z);
+    const double from[3] = {g.white.x / g.white.y, 1.0, (1.0 - g.white.x - g.white.y) / g.white.y};
+    const double to[3] = {X / Y, 1.0, Z / Y};
+    double b[9];
+    bradford(from, to, b);
+    Gamut a = g;
+    auto apply = [&](const double* v, double* out) {
+        for (int r = 0; r < 3; r++)
+            out[r] = (b[3 * r] * v[0] + b[3 * r + 1] * v[1]) + b[3 * r + 2] * v[2];
+    };
+    if (g.matrix) {
+        for (int c = 0; c < 3; c++) {
+            const double column[3] = {g.m[c], g.m[3 + c], g.m[6 + c]};
+            double out[3];
+            apply(column, out);
+            a.m[c] = out[0], a.m[3 + c] = out[1], a.m[6 + c] = out[2];
+        }
+    }
+    for (size_t v = 0; v + 2 < a.solid.xyz.size(); v += 3)
+        apply(&g.solid.xyz[v], &a.solid.xyz[v]);
+    a.display_levels = Mesh{};
+    a.white = {X / ((X + Y) + Z), Y / ((X + Y) + Z)};
+    return a;
 }
 
 Figures figures(const OptimalSolid& s, int slices, long mc_points, unsigned long seed,
@@ -61,6 +108,8 @@ Figures figures(const OptimalSolid& s, int slices, long mc_points, unsigned long
     // together: their sections of the optimal solid are the same.
     std::vector<const Gamut*> with_lab;
     std::vector<int> index;
+    std::vector<Gamut> adapted;
+    adapted.reserve(n); // with_lab points into it
     for (int i = 0; i < n; i++) {
         const Gamut& g = f.gamuts[i];
         SpaceFigures& r = f.space[i];
@@ -68,12 +117,19 @@ Figures figures(const OptimalSolid& s, int slices, long mc_points, unsigned long
         r.uv_area = polygon_area(outline_of(g, true));
         r.xy_share = r.xy_area / f.locus_xy;
         r.uv_share = r.uv_area / f.locus_uv;
-        // The built-in spaces' primaries are 2 degree chromaticities.
-        r.lab_figures = (g.matrix || !g.solid.triangles.empty()) && shares_white(g, i < space_count);
+        // The built-in spaces' primaries are 2 degree chromaticities, and each is defined
+        // with its white; a user's gamut of another white (a measured display's is never
+        // exactly the illuminant's) is adapted to the illuminant's by Bradford.
+        const bool solid = g.matrix || !g.solid.triangles.empty();
+        r.lab_figures = solid && shares_white(g, i < space_count);
+        r.adapted = solid && !r.lab_figures && i >= space_count && f.observer == 2;
+        r.lab_figures = r.lab_figures || r.adapted;
         r.mc_figures = false;
         r.lab = r.lab_mc = Volumes{0, 0, 0};
+        if (r.adapted)
+            adapted.push_back(adapted_to_illuminant(g));
         if (r.lab_figures) {
-            with_lab.push_back(&g);
+            with_lab.push_back(r.adapted ? &adapted.back() : &g);
             index.push_back(i);
         }
         for (int j = 0; j < n; j++) {

@@ -38,6 +38,9 @@ int find_space(const std::string& name);
 void rgb_to_xyz(const Space& s, double m[9]);
 // The inverse of a 3x3 matrix by cofactors; false when it is singular.
 bool invert3(const double m[9], double inv[9]);
+// Bradford's chromatic adaptation from one white to another (XYZ of each, any common
+// scale), as a matrix on XYZ.
+void bradford(const double from[3], const double to[3], double m[9]);
 
 // u'v' of a chromaticity (CIE 1976 UCS).
 Point2d to_uv(Point2d c);
@@ -250,7 +253,10 @@ struct SpaceFigures {
     double xy_area, uv_area;   // the outline's area on xy and on u'v'
     double xy_share, uv_share; // the same over the area inside the spectral locus (0..1)
     bool lab_figures;          // the CIELAB figures below are filled: the gamut's white is
-                               // the selected illuminant's and the observer is 2 degrees
+                               // the selected illuminant's, or it is a user's gamut (adapted
+                               // below), and the observer is 2 degrees
+    bool adapted = false;      // a user's gamut of another white: its solid brought to the
+                               // illuminant's white by Bradford for the CIELAB figures
     bool mc_figures;           // lab_mc is filled (matrix gamuts, when asked for)
     Volumes lab, lab_mc;       // by sections, and by Monte Carlo when asked for
 };
@@ -273,8 +279,17 @@ Figures figures(const OptimalSolid& s, int slices, long mc_points, unsigned long
                 const std::vector<Gamut>& extra = {});
 // Whether a gamut shares the white of the optimal solid of the selection (and the 2
 // degree observer), so that its CIELAB figures are comparable: a built-in space by its
-// white's name, any other by its white's chromaticity, within 0.0005 of the illuminant's.
+// white's name, any other by its white's chromaticity, within white_tolerance of the
+// illuminant's.
+constexpr double white_tolerance = 0.0005;
 bool shares_white(const Gamut& g, bool builtin);
+// The white as the tables print it: a built-in space's by its name; any other's by the
+// name of D65 or D50 where it lies within white_tolerance of it, else its chromaticity
+// ("0.3134,0.3301").
+std::string white_label(const Gamut& g, bool builtin);
+// The gamut's solid with its white brought to the selected illuminant's by Bradford: a
+// matrix gamut's matrix, a mesh's vertices (the outline as it is).
+Gamut adapted_to_illuminant(const Gamut& g);
 // The CIELAB volumes (white of the optimal solid) of `count` gamuts with the optimal
 // solid's and their intersections, by sections as lab_volumes, each section of the
 // optimal solid formed once for all: a matrix gamut from its RGB solid's sections, a mesh

@@ -12,7 +12,7 @@ static const char* const report_usage_format =
     "       gamutxy-report --inside [--lab] < colours\n"
     "       gamutxy-report --spectra FILE.csv [--percent|--emission] [--csv|--json]\n"
     "       gamutxy-report --volumes [--method idms|converged] [--adaptation bradford|none]\n"
-    "                      [--csv|--json]\n"
+    "                      [--reference LIST] [--csv|--json]\n"
     "With any of them: [--space ...] [--profile FILE] [--measurements FILE], each a\n"
     "row of the tables and a column of --inside.\n"
     "\n"
@@ -40,6 +40,10 @@ static const char* const report_usage_format =
     "                  moves by under 0.01 %%)\n"
     "  --adaptation A  with --volumes: bradford (default; to D50) or none (CIELAB of each\n"
     "                  gamut's own white; the optimal solid of --illuminant)\n"
+    "  --reference L   with --volumes: the references, a comma-separated list of spaces,\n"
+    "                  optimal, pointer and your gamuts' keys (default\n"
+    "                  srgb,dci-p3,rec2020,optimal,pointer); with your own gamuts given,\n"
+    "                  the rows are theirs\n"
     "  --loci FILE     writes the optimal-colour loci of all 401 levels as CSV\n"
     "                  (level,level_Y,sampling,start_nm,X,Y,Z,x,y); - for standard output\n"
     "  --inside        reads colours from standard input, one a line, 'X Y Z' with the\n"
@@ -61,6 +65,24 @@ static const char* const report_usage_format =
 
 static const std::string usage_string = with_input_usage(report_usage_format);
 const char* const report_usage = usage_string.c_str();
+
+// A comma-separated list, spaces around each item dropped.
+static std::vector<std::string> split_list(const std::string& text)
+{
+    std::vector<std::string> items;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = text.find(',', from);
+        std::string item = text.substr(from, comma == std::string::npos ? std::string::npos
+                                                                        : comma - from);
+        const size_t first = item.find_first_not_of(' ');
+        item = first == std::string::npos ? "" : item.substr(first, item.find_last_not_of(' ') - first + 1);
+        items.push_back(item);
+        if (comma == std::string::npos)
+            return items;
+        from = comma + 1;
+    }
+}
 
 static bool number(const std::string& name, const char* text, long lo, long& value,
                    std::string& error)
@@ -86,7 +108,8 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
         const std::string arg = argv[i];
         const bool takes_value = arg == "--loci" || arg == "--monte-carlo" || arg == "--seed" ||
                                  arg == "--illuminant" || arg == "--observer" ||
-                                 arg == "--method" || arg == "--adaptation";
+                                 arg == "--method" || arg == "--adaptation" ||
+                                 arg == "--reference";
         if (takes_value && (i + 1 >= argc || argv[i + 1][0] == '\0')) {
             error = arg + " needs a value";
             return false;
@@ -142,6 +165,15 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
             }
             method_given = true;
             o.volume.adaptation = value == "none" ? Adaptation::none : Adaptation::bradford;
+        } else if (arg == "--reference") {
+            method_given = true;
+            o.references = split_list(argv[++i]);
+            for (const std::string& r : o.references)
+                if (r.empty()) {
+                    error = "--reference needs a comma-separated list of names, not '" +
+                            std::string(argv[i]) + "'";
+                    return false;
+                }
         } else if (arg == "--inside") {
             o.inside = true;
         } else if (arg == "--lab") {
@@ -174,7 +206,7 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
     else if (!o.loci.empty() && table)
         error = "--loci writes the loci: leave out --csv, --json and --monte-carlo";
     else if (method_given && !o.volumes)
-        error = "--method and --adaptation go with --volumes";
+        error = "--method, --adaptation and --reference go with --volumes";
     else if (o.volumes && (o.inside || !o.loci.empty() || o.monte_carlo > 0 ||
                            !o.inputs.spectra.empty()))
         error = "--volumes prints the volume table: leave out --inside, --loci, --monte-carlo "

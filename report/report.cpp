@@ -36,8 +36,24 @@ int report_main(int argc, const char* const* argv)
     UserInputs u;
     if (!load_inputs(o.inputs, u, error))
         return fail(error);
-    const OptimalSolid s = optimal_from_tables();
     int status = 0;
+    if (o.volumes) {
+        // The rows are the user's gamuts when there are any, else the built-in spaces; the
+        // optimal solid is made only when it is a reference.
+        const std::vector<Gamut> gamuts = all_gamuts(u.gamuts);
+        std::vector<int> rows;
+        for (size_t i = u.gamuts.empty() ? 0 : space_count; i < gamuts.size(); i++)
+            rows.push_back((int)i);
+        VolumeFigures f;
+        if (!volume_figures(gamuts, rows, o.references.empty() ? default_references : o.references,
+                            optimal_from_tables, o.volume, f, error))
+            return fail(error);
+        print_volumes(stdout, f, o.format);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return fail(std::string("cannot write standard output: ") + std::strerror(errno));
+        return 0;
+    }
+    const OptimalSolid s = optimal_from_tables();
     // The answers are about solids: a measurement file whose patches hold none (a press's
     // CMYK set) has a row in the tables but no column here.
     std::vector<Gamut> solids;
@@ -46,8 +62,6 @@ int report_main(int argc, const char* const* argv)
             solids.push_back(g);
     if (o.inside)
         status = answer_inside(stdin, stdout, stderr, s, o.lab, solids);
-    else if (o.volumes)
-        print_volumes(stdout, volume_figures(s, u.gamuts, o.volume), o.format);
     else if (!o.inputs.spectra.empty())
         print_spectra(stdout, u.spectra, s, solids, o.format);
     else

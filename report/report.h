@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "gamut/gamut.h"
 #include "input/input.h"
@@ -31,6 +32,7 @@ struct ReportOptions {
     InputOptions inputs;            // --space, --profile, --measurements, --spectra
     bool volumes = false;           // --volumes: the volume table instead of the coverage table
     VolumeOptions volume;           // --method, --adaptation
+    std::vector<std::string> references; // --reference LIST (empty: default_references)
     bool help = false, version = false;
 };
 

@@ -1,4 +1,5 @@
 // The coverage table as aligned text, CSV (one figure a row) or JSON.
+#include <algorithm>
 #include <string>
 
 #include "report/report.h"
@@ -51,17 +52,28 @@ static void print_text(std::FILE* out, const Figures& f)
                       "  CIELAB volume %.0f.\n\n",
                  f.optimal_volume);
     const int w = name_width(f);
-    std::fprintf(out, "%-*s %-5s %8s %8s %8s %8s %11s %9s\n", w, "space", "white", "xy area",
+    int ww = 5; // the white column: 5 wide, or as wide as a chromaticity printed there
+    for (int i = 0; i < count(f); i++)
+        ww = std::max(ww, (int)white_label(f.gamuts[i], i < space_count).size());
+    std::fprintf(out, "%-*s %-*s %8s %8s %8s %8s %11s %9s\n", w, "space", ww, "white", "xy area",
                  "% locus", "u'v'", "% locus", "CIELAB vol", "% optimal");
+    std::string adapted;
     for (int i = 0; i < count(f); i++) {
         const SpaceFigures& g = f.space[i];
-        std::fprintf(out, "%-*s %-5s %8.5f %8.2f %8.5f %8.2f", w, f.gamuts[i].name.c_str(),
-                     f.gamuts[i].white_name.c_str(), g.xy_area, pc(g.xy_share), g.uv_area, pc(g.uv_share));
+        std::fprintf(out, "%-*s %-*s %8.5f %8.2f %8.5f %8.2f", w, f.gamuts[i].name.c_str(), ww,
+                     white_label(f.gamuts[i], i < space_count).c_str(), g.xy_area, pc(g.xy_share),
+                     g.uv_area, pc(g.uv_share));
         if (g.lab_figures)
             std::fprintf(out, " %11.0f %9.2f\n", g.lab.rgb, pc(g.lab.both / g.lab.optimal));
         else
             std::fprintf(out, " %11s %9s\n", "-", "-");
+        if (g.adapted)
+            adapted += (adapted.empty() ? "" : ", ") + f.gamuts[i].key;
     }
+    if (!adapted.empty())
+        std::fprintf(out, "CIELAB figures of %s: adapted from their own white to the "
+                          "illuminant's by Bradford.\n",
+                     adapted.c_str());
     if (f.mc_points > 0) {
         std::fprintf(out, "\nMonte Carlo, %ld points a space (estimate +- standard error):\n",
                      f.mc_points);
@@ -117,6 +129,8 @@ static void print_csv(std::FILE* out, const Figures& f)
         row("area_uv", k, "", g.uv_area);
         row("percent_of_locus_uv", k, "locus", pc(g.uv_share));
         if (g.lab_figures) {
+            if (g.adapted)
+                std::fprintf(out, "adapted,%s,bradford,1\n", k);
             row("lab_volume", k, "", g.lab.rgb);
             row("percent_of_optimal_lab_volume", k, "optimal", pc(g.lab.both / g.lab.optimal));
             if (g.mc_figures) {
@@ -167,6 +181,8 @@ static void print_json(std::FILE* out, const Figures& f)
         if (g.lab_figures) {
             std::fprintf(out, ",\n     \"lab_volume\": %.10g, \"percent_of_optimal_lab_volume\": %.10g",
                          g.lab.rgb, pc(g.lab.both / g.lab.optimal));
+            if (g.adapted)
+                std::fprintf(out, ", \"adapted\": \"bradford\"");
             if (g.mc_figures) {
                 std::fprintf(out,
                              ",\n     \"monte_carlo\": {\"points\": %ld, \"lab_volume\": %.10g, "

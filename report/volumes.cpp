@@ -42,43 +42,54 @@ static int name_width(const VolumeFigures& f)
     return (int)w;
 }
 
+// A reference's column: its head, at least 8 wide.
+static int column_width(const VolumeFigures& f, size_t r)
+{
+    return f.reference_heads[r].size() > 8 ? (int)f.reference_heads[r].size() : 8;
+}
+
 static void print_text(std::FILE* out, const VolumeFigures& f)
 {
     std::fprintf(out, "CIELAB volume, method %s, adaptation %s:\n  %s.\n", method_key(f.options),
                  adaptation_key(f.options), method_words(f.options).c_str());
     std::fprintf(out, "References:");
-    for (int r = 0; r < reference_count; r++)
-        std::fprintf(out, "%s %s %.0f", r ? "," : "", reference_names[r], f.reference_volume[r]);
+    for (size_t r = 0; r < f.reference_keys.size(); r++)
+        std::fprintf(out, "%s %s %.0f", r ? "," : "", f.reference_names[r].c_str(),
+                     f.reference_volume[r]);
     std::fprintf(out, ".\n\n");
     const int w = name_width(f);
     std::fprintf(out, "%% of each reference inside the gamut (and Pointer's outline on xy, u'v'):\n");
-    std::fprintf(out, "%-*s %-8s %9s %8s %8s %8s %8s %8s %8s %8s\n", w, "space", "white", "volume",
-                 "sRGB", "DCI-P3", "Rec2020", "opt D50", "Pointer", "Ptr xy", "Ptr u'v'");
+    std::fprintf(out, "%-*s %-8s %9s", w, "space", "white", "volume");
+    for (size_t r = 0; r < f.reference_keys.size(); r++)
+        std::fprintf(out, " %*s", column_width(f, r), f.reference_heads[r].c_str());
+    std::fprintf(out, " %8s %8s\n", "Ptr xy", "Ptr u'v'");
     for (size_t i = 0; i < f.gamuts.size(); i++) {
         const GamutVolume& v = f.volume[i];
         std::fprintf(out, "%-*s %-8s", w, f.gamuts[i].name.c_str(), f.gamuts[i].white_name.c_str());
-        if (v.has_solid) {
+        if (v.has_solid)
             std::fprintf(out, " %9.0f", v.volume);
-            for (int r = 0; r < reference_count; r++)
-                std::fprintf(out, " %8.2f", pc(v.covers[r]));
-        } else {
+        else
             std::fprintf(out, " %9s", "-");
-            for (int r = 0; r < reference_count; r++)
-                std::fprintf(out, " %8s", "-");
-        }
+        for (size_t r = 0; r < f.reference_keys.size(); r++)
+            if (v.has_solid)
+                std::fprintf(out, " %*.2f", column_width(f, r), pc(v.covers[r]));
+            else
+                std::fprintf(out, " %*s", column_width(f, r), "-");
         std::fprintf(out, " %8.2f %8.2f\n", pc(f.pointer_xy[i]), pc(f.pointer_uv[i]));
     }
     std::fprintf(out, "\n%% of the gamut inside each reference:\n");
-    std::fprintf(out, "%-*s %8s %8s %8s %8s %8s\n", w, "space", "sRGB", "DCI-P3", "Rec2020",
-                 "opt D50", "Pointer");
+    std::fprintf(out, "%-*s", w, "space");
+    for (size_t r = 0; r < f.reference_keys.size(); r++)
+        std::fprintf(out, " %*s", column_width(f, r), f.reference_heads[r].c_str());
+    std::fprintf(out, "\n");
     for (size_t i = 0; i < f.gamuts.size(); i++) {
         const GamutVolume& v = f.volume[i];
         std::fprintf(out, "%-*s", w, f.gamuts[i].name.c_str());
-        for (int r = 0; r < reference_count; r++)
+        for (size_t r = 0; r < f.reference_keys.size(); r++)
             if (v.has_solid)
-                std::fprintf(out, " %8.2f", pc(v.covered[r]));
+                std::fprintf(out, " %*.2f", column_width(f, r), pc(v.covered[r]));
             else
-                std::fprintf(out, " %8s", "-");
+                std::fprintf(out, " %*s", column_width(f, r), "-");
         std::fprintf(out, "\n");
     }
 }
@@ -88,22 +99,25 @@ static void print_csv(std::FILE* out, const VolumeFigures& f)
     std::fprintf(out, "measure,space,of,value\n");
     std::fprintf(out, "method,,,%s\nadaptation,,,%s\n", method_key(f.options),
                  adaptation_key(f.options));
-    auto row = [&](const char* measure, const std::string& space, const char* of, double value) {
+    auto row = [&](const char* measure, const std::string& space, const std::string& of,
+                   double value) {
         std::fprintf(out, "%s,", measure);
         put_field(out, space);
-        std::fprintf(out, ",%s,%.10g\n", of, value);
+        std::fprintf(out, ",");
+        put_field(out, of);
+        std::fprintf(out, ",%.10g\n", value);
     };
-    for (int r = 0; r < reference_count; r++)
-        row("volume", reference_keys[r], "", f.reference_volume[r]);
+    for (size_t r = 0; r < f.reference_keys.size(); r++)
+        row("volume", f.reference_keys[r], "", f.reference_volume[r]);
     for (size_t i = 0; i < f.gamuts.size(); i++) {
         const GamutVolume& v = f.volume[i];
         const std::string& k = f.gamuts[i].key;
         if (v.has_solid) {
             row("volume", k, "", v.volume);
-            for (int r = 0; r < reference_count; r++)
-                row("percent_of_reference_covered", k, reference_keys[r], pc(v.covers[r]));
-            for (int r = 0; r < reference_count; r++)
-                row("percent_inside_reference", k, reference_keys[r], pc(v.covered[r]));
+            for (size_t r = 0; r < f.reference_keys.size(); r++)
+                row("percent_of_reference_covered", k, f.reference_keys[r], pc(v.covers[r]));
+            for (size_t r = 0; r < f.reference_keys.size(); r++)
+                row("percent_inside_reference", k, f.reference_keys[r], pc(v.covered[r]));
         }
         row("percent_of_pointer_covered_xy", k, "pointer", pc(f.pointer_xy[i]));
         row("percent_of_pointer_covered_uv", k, "pointer", pc(f.pointer_uv[i]));
@@ -116,8 +130,9 @@ static void print_json(std::FILE* out, const VolumeFigures& f)
                  method_key(f.options), adaptation_key(f.options),
                  json_text(method_words(f.options)).c_str());
     std::fprintf(out, "  \"references\": {");
-    for (int r = 0; r < reference_count; r++)
-        std::fprintf(out, "%s\"%s\": %.10g", r ? ", " : "", reference_keys[r], f.reference_volume[r]);
+    for (size_t r = 0; r < f.reference_keys.size(); r++)
+        std::fprintf(out, "%s\"%s\": %.10g", r ? ", " : "", json_text(f.reference_keys[r]).c_str(),
+                     f.reference_volume[r]);
     std::fprintf(out, "},\n  \"spaces\": [\n");
     for (size_t i = 0; i < f.gamuts.size(); i++) {
         const GamutVolume& v = f.volume[i];
@@ -128,11 +143,13 @@ static void print_json(std::FILE* out, const VolumeFigures& f)
         if (v.has_solid) {
             std::fprintf(out, ", \"volume\": %.10g,\n     \"percent_of_reference_covered\": {",
                          v.volume);
-            for (int r = 0; r < reference_count; r++)
-                std::fprintf(out, "%s\"%s\": %.10g", r ? ", " : "", reference_keys[r], pc(v.covers[r]));
+            for (size_t r = 0; r < f.reference_keys.size(); r++)
+                std::fprintf(out, "%s\"%s\": %.10g", r ? ", " : "",
+                             json_text(f.reference_keys[r]).c_str(), pc(v.covers[r]));
             std::fprintf(out, "},\n     \"percent_inside_reference\": {");
-            for (int r = 0; r < reference_count; r++)
-                std::fprintf(out, "%s\"%s\": %.10g", r ? ", " : "", reference_keys[r], pc(v.covered[r]));
+            for (size_t r = 0; r < f.reference_keys.size(); r++)
+                std::fprintf(out, "%s\"%s\": %.10g", r ? ", " : "",
+                             json_text(f.reference_keys[r]).c_str(), pc(v.covered[r]));
             std::fprintf(out, "}");
         } else {
             std::fprintf(out, ", \"volume\": null");

@@ -78,37 +78,6 @@ Mesh display_surface(const Gamut& g, const Transfer& t, int n)
     return m;
 }
 
-// clang-format off
-// Bradford's cone response matrix (Lam 1985, as CIECAM97s and ICC.1 give it).
-static const double bradford_m[9] = {
-     0.8951,  0.2664, -0.1614,
-    -0.7502,  1.7135,  0.0367,
-     0.0389, -0.0685,  1.0296,
-};
-// clang-format on
-
-static void multiply(const double a[9], const double b[9], double out[9])
-{
-    for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 3; c++)
-            out[3 * r + c] = (a[3 * r] * b[c] + a[3 * r + 1] * b[3 + c]) + a[3 * r + 2] * b[6 + c];
-}
-
-void bradford(const double from[3], const double to[3], double m[9])
-{
-    double cone_from[3], cone_to[3], inverse[9], scaled[9];
-    for (int r = 0; r < 3; r++) {
-        const double* row = &bradford_m[3 * r];
-        cone_from[r] = (row[0] * from[0] + row[1] * from[1]) + row[2] * from[2];
-        cone_to[r] = (row[0] * to[0] + row[1] * to[1]) + row[2] * to[2];
-    }
-    for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 3; c++)
-            scaled[3 * r + c] = bradford_m[3 * r + c] * (cone_to[r] / cone_from[r]);
-    invert3(bradford_m, inverse);
-    multiply(inverse, scaled, m);
-}
-
 // D50 as ICC profiles and the display standards take it (X, Z at Y = 1, four decimals
 // beyond the point's chromaticity 0.3457, 0.3585).
 static const double d50[3] = {0.96422, 1.0, 0.82521};

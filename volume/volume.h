@@ -19,6 +19,7 @@
 // their intersection cell by cell.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,6 @@ struct LabFrame {
 };
 LabFrame lab_frame(Point2d white, Adaptation a);
 Lab frame_lab(const LabFrame& f, double X, double Y, double Z);
-// Bradford's adaptation from one white to another (XYZ of each, any common scale).
-void bradford(const double from[3], const double to[3], double m[9]);
 // The mesh with each vertex mapped to (L*, a*, b*); triangles as they are.
 Mesh lab_mesh(const Mesh& xyz, const LabFrame& f);
 
@@ -124,26 +123,43 @@ GamutRings gamut_rings(const CylinderMap& a, int ring_count = 10);
 
 // ---- The figures of the volume table ------------------------------------------------
 
-// The references every gamut is compared with, in this order.
-enum Reference { ref_srgb, ref_dci_p3, ref_rec2020, ref_optimal_d50, ref_pointer, reference_count };
-extern const char* const reference_keys[reference_count];  // "srgb", "dci-p3", ...
-extern const char* const reference_names[reference_count]; // "sRGB", "DCI-P3", ...
+// The references every gamut is compared with unless others are asked for, in this order:
+// sRGB, DCI-P3, Rec. 2020, the optimal colour solid (under D50, or the selected
+// illuminant's without adaptation) and Pointer's gamut.
+extern const std::vector<std::string> default_references; // "srgb", "dci-p3", ...
+// The two references that are not gamuts of the table: the optimal solid and Pointer's.
+constexpr const char* optimal_reference_key = "optimal-d50"; // also named as "optimal"
+constexpr const char* pointer_reference_key = "pointer";
 
 struct GamutVolume {
     bool has_solid = false;
-    int levels = 0;                       // the surface's levels an edge (0: its own mesh)
-    double volume = 0.0;                  // CIELAB volume
-    double covers[reference_count] = {};  // share (0..1) of the reference inside the gamut
-    double covered[reference_count] = {}; // share of the gamut inside the reference
+    int levels = 0;              // the surface's levels an edge (0: its own mesh)
+    double volume = 0.0;         // CIELAB volume
+    std::vector<double> covers;  // [reference]: share (0..1) of the reference inside the gamut
+    std::vector<double> covered; // [reference]: share of the gamut inside the reference
 };
 struct VolumeFigures {
     VolumeOptions options;
-    double reference_volume[reference_count] = {};
-    std::vector<Gamut> gamuts;        // the rows: the built-in spaces, then the user's
-    std::vector<GamutVolume> volume;  // [gamut]
+    std::vector<std::string> reference_keys;  // as CSV and JSON name them
+    std::vector<std::string> reference_names; // as the text names them ("Rec. 2020")
+    std::vector<std::string> reference_heads; // the text's column heads ("Rec2020")
+    std::vector<double> reference_volume;
+    std::vector<Gamut> gamuts;        // the rows
+    std::vector<GamutVolume> volume;  // [row]
     // Pointer's outline on xy and u'v' covered by each gamut's outline (0..1).
     std::vector<double> pointer_xy, pointer_uv;
 };
-// `optimal_d50`: the optimal solid under D50 (2 degrees), whatever the selection.
+// The table for the rows `rows` (indices into `gamuts`, whose keys are unique: the
+// built-in spaces and the user's, as all_gamuts lists them) against `references`: keys of
+// `gamuts` without regard to case, "optimal" (or "optimal-d50") and "pointer". Each map is
+// made once, and only the maps of the rows and references: `optimal` is called only when
+// the optimal solid is a reference (the solid under D50, 2 degrees, or the selected
+// illuminant's with Adaptation::none). False with a one-line message when a reference
+// names nothing, names a gamut without a solid, or is given twice.
+bool volume_figures(const std::vector<Gamut>& gamuts, const std::vector<int>& rows,
+                    const std::vector<std::string>& references,
+                    const std::function<OptimalSolid()>& optimal, const VolumeOptions& o,
+                    VolumeFigures& f, std::string& error);
+// Every built-in space and `extra` as rows, against the default references.
 VolumeFigures volume_figures(const OptimalSolid& optimal_d50, const std::vector<Gamut>& extra,
                              const VolumeOptions& o);

@@ -47,9 +47,14 @@ TEST(UserGamuts, BuiltInSpacesGivenAgainHaveTheirRowsFigures)
         EXPECT_EQ(a.uv_area, b.uv_area);
         EXPECT_EQ(a.xy_share, b.xy_share);
         EXPECT_EQ(a.uv_share, b.uv_share);
-        EXPECT_EQ(a.lab_figures, b.lab_figures);
-        EXPECT_EQ(a.lab.rgb, b.lab.rgb);
-        EXPECT_EQ(a.lab.both, b.lab.both);
+        // A user's gamut of another white than the illuminant's has CIELAB figures adapted
+        // to it, where the built-in space of that white has none.
+        EXPECT_EQ(b.adapted, !a.lab_figures);
+        EXPECT_TRUE(b.lab_figures);
+        if (a.lab_figures) {
+            EXPECT_EQ(a.lab.rgb, b.lab.rgb);
+            EXPECT_EQ(a.lab.both, b.lab.both);
+        }
         for (int j = 0; j <= n; j++) {
             EXPECT_EQ(f.cover_xy[i][j], f.cover_xy[n][j]) << j;
             EXPECT_EQ(f.cover_uv[j][i], f.cover_uv[j][n]) << j;

@@ -47,15 +47,15 @@ TEST(ReportVolumes, CsvIsTheLibrarysFigures)
     ASSERT_EQ(run_report("--volumes --csv", out), 0) << out;
     const VolumeFigures& f = library_figures();
     std::map<std::string, double> expected;
-    for (int r = 0; r < reference_count; r++)
-        expected[std::string("volume,") + reference_keys[r] + ","] = f.reference_volume[r];
+    for (size_t r = 0; r < f.reference_keys.size(); r++)
+        expected["volume," + f.reference_keys[r] + ","] = f.reference_volume[r];
     for (size_t i = 0; i < f.gamuts.size(); i++) {
         const std::string& k = f.gamuts[i].key;
         expected["volume," + k + ","] = f.volume[i].volume;
-        for (int r = 0; r < reference_count; r++) {
-            expected["percent_of_reference_covered," + k + "," + reference_keys[r]] =
+        for (size_t r = 0; r < f.reference_keys.size(); r++) {
+            expected["percent_of_reference_covered," + k + "," + f.reference_keys[r]] =
                 100.0 * f.volume[i].covers[r];
-            expected["percent_inside_reference," + k + "," + reference_keys[r]] =
+            expected["percent_inside_reference," + k + "," + f.reference_keys[r]] =
                 100.0 * f.volume[i].covered[r];
         }
         expected["percent_of_pointer_covered_uv," + k + ",pointer"] = 100.0 * f.pointer_uv[i];
