@@ -2,13 +2,21 @@
 //
 //   build/bench/bench_report [--benchmark_filter=...]
 //
+// VolumesForAProfile is the volume table of gamutxy-report --volumes --profile P as the
+// program computes it after its start: the D50 selection, the profile read (Little CMS's
+// sRGB profile, from memory) and the table against the default references.
+//
 // InsideAnswers reads 10,000 colours (a grid over the XYZ box, a third of them inside
 // the optimal solid) and writes one CSV line each: its items/s is lines a second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
+#include <lcms2.h>
+
+#include "colorimetry/colorimetry.h"
 #include "report/report.h"
 
 static const OptimalSolid& solid()
@@ -98,5 +106,35 @@ static void LabVolumesMonteCarlo(benchmark::State& state)
         benchmark::DoNotOptimize(lab_volumes_mc(solid(), m, 100000, 1));
 }
 BENCHMARK(LabVolumesMonteCarlo)->Unit(benchmark::kMillisecond);
+
+static void VolumesForAProfile(benchmark::State& state)
+{
+    cmsHPROFILE h = cmsCreate_sRGBProfile();
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(h, nullptr, &size);
+    std::string bytes(size, '\0');
+    cmsSaveProfileToMem(h, bytes.data(), &size);
+    cmsCloseProfile(h);
+    const std::map<std::string, std::string> given = {{"srgb-lcms.icc", bytes}};
+    for (auto _ : state) {
+        set_selection("D50", 2);
+        prepare_selection();
+        InputOptions o;
+        o.profiles = {"srgb-lcms.icc"};
+        o.given = &given;
+        UserInputs u;
+        std::string error;
+        if (!load_inputs(o, u, error))
+            state.SkipWithError(error.c_str());
+        const std::vector<Gamut> gamuts = all_gamuts(u.gamuts);
+        VolumeFigures f;
+        volume_figures(gamuts, {space_count}, default_references, optimal_from_tables,
+                       VolumeOptions{}, f, error);
+        benchmark::DoNotOptimize(f.volume[0].volume);
+    }
+    set_selection("D65", 2);
+    prepare_selection();
+}
+BENCHMARK(VolumesForAProfile)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

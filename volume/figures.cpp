@@ -96,13 +96,15 @@ bool volume_figures(const std::vector<Gamut>& gamuts, const std::vector<int>& ro
     std::vector<const CylinderMap*> ref;
     for (int which : named) {
         if (which == optimal_ref) {
-            optimal_solid = optimal_map(optimal(), o);
+            if (!stored_reference_map(optimal_reference_key, o, optimal_solid))
+                optimal_solid = optimal_map(optimal(), o);
             ref.push_back(&optimal_solid);
             out.reference_keys.push_back(optimal_reference_key);
             out.reference_names.push_back("optimal D50");
             out.reference_heads.push_back("opt D50");
         } else if (which == pointer_ref) {
-            pointer_solid = pointer_map(o);
+            if (!stored_reference_map(pointer_reference_key, o, pointer_solid))
+                pointer_solid = pointer_map(o);
             ref.push_back(&pointer_solid);
             out.reference_keys.push_back(pointer_reference_key);
             out.reference_names.push_back("Pointer");

@@ -2,6 +2,7 @@
 // colour solid, from its sections, and Pointer's gamut, from its table.
 #include <cmath>
 
+#include "volume/stored.h"
 #include "volume/volume.h"
 
 // cylinder.cpp: the map of closed loops on the a*b* plane, one list a lightness cell.
@@ -130,4 +131,22 @@ static Mesh pointer_lab_mesh(const VolumeOptions& o)
 CylinderMap pointer_map(const VolumeOptions& o)
 {
     return cylinder_map(pointer_lab_mesh(o), o);
+}
+
+bool stored_reference_map(const std::string& key, const VolumeOptions& o, CylinderMap& m)
+{
+    const VolumeOptions d;
+    if (!stored_maps || o.adaptation != Adaptation::bradford ||
+        o.lightness_cells != d.lightness_cells || o.hue_cells != d.hue_cells ||
+        o.hue_start != d.hue_start)
+        return false;
+    const StoredMap* s = key == optimal_reference_key ? &stored_optimal_d50
+                         : key == pointer_reference_key ? &stored_pointer
+                                                        : nullptr;
+    if (!s)
+        return false;
+    m = empty_map(o);
+    m.first.assign(s->first, s->first + (std::size_t)o.lightness_cells * o.hue_cells + 1);
+    m.chroma.assign(s->chroma, s->chroma + s->chroma_count);
+    return true;
 }

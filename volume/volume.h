@@ -101,6 +101,13 @@ CylinderMap optimal_map(const OptimalSolid& s, const VolumeOptions& o);
 // with Adaptation::none).
 CylinderMap pointer_map(const VolumeOptions& o);
 
+// The maps of the optimal solid under D50 (2 degrees) and of Pointer's gamut on the default
+// grid (100 L* x 360 hue cells from hue 0) with Bradford's adaptation, as the build
+// computed them with the same functions, bit for bit: key optimal_reference_key or
+// pointer_reference_key. False when the build stores none or `o` asks for another grid or
+// adaptation.
+bool stored_reference_map(const std::string& key, const VolumeOptions& o, CylinderMap& m);
+
 // The volume of a map, and of the intersection of two on the same grid (CIELAB units).
 double map_volume(const CylinderMap& a);
 double intersection_volume(const CylinderMap& a, const CylinderMap& b);
