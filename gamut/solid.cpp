@@ -425,7 +425,9 @@ static double ab_twice(const std::vector<Point2d>& p, double Y, double Xn, doubl
         // A long edge (a display's section): pieces of its curve, each the chord and the
         // parabola through the piece's middle, whose segment is 4/3 of the triangle under
         // it (Archimedes); exact to the fourth order in the piece's length.
-        const int cuts = (int)std::ceil(length / piece);
+        // At most a million pieces (an edge 10,000 long: no solid of finite colours has
+        // one), so that the count stays an int and the work bounded whatever the input.
+        const int cuts = length < 1e4 ? (int)std::ceil(length / piece) : 1000000;
         for (int j = 1; j <= cuts; j++) {
             const double u = (double)j / cuts, w = (j - 0.5) / cuts;
             const Point2d q = i + 1 == n && j == cuts

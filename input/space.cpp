@@ -62,6 +62,18 @@ bool checked_matrix_gamut(const std::string& key, const std::string& name, Point
             return false;
         }
     }
+    // A white outside the primaries' triangle needs a negative amount of one of them: no
+    // display makes it, and its solid is no solid (its matrix turns the cube inside out,
+    // and nearly collinear primaries blow its corners up without bound).
+    auto side = [](Point2d a, Point2d b, Point2d c) {
+        return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    };
+    const double turn = side(red, green, blue);
+    for (int i = 0; i < 3; i++)
+        if (!(side(p[i], p[(i + 1) % 3], white) * turn > 0)) {
+            reason = "the white lies outside the primaries' triangle: no mixture of them makes it";
+            return false;
+        }
     // rgb_to_xyz inverts its matrix of primaries unchecked: make sure it can.
     double P[9], Pinv[9];
     for (int i = 0; i < 3; i++) {
@@ -75,8 +87,11 @@ bool checked_matrix_gamut(const std::string& key, const std::string& name, Point
     }
     Gamut made = matrix_gamut(key, name, red, green, blue, white_name, white);
     double inv[9];
-    if (!invert3(made.m, inv)) {
-        reason = "the primaries and the white give no invertible matrix";
+    bool finite = true;
+    for (double v : made.m)
+        finite = finite && std::isfinite(v);
+    if (!finite || !invert3(made.m, inv)) {
+        reason = "the primaries and the white give no invertible matrix of finite numbers";
         return false;
     }
     g = std::move(made);

@@ -100,6 +100,15 @@ TEST(InputSpace, RefusesWithTheReason)
          "the white lies on the line through the green and blue primaries"},
         {"s=0.64,0.33,0.3,0.6,0.15,0.06,0.395,0.195",
          "the white lies on the line through the blue and red primaries"},
+        // Nearly collinear primaries with a white off their line: a solid without bound.
+        {"near=0.6,0.3,0.3,0.6,0.45,0.450001,0.3127,0.329",
+         "the white lies outside the primaries' triangle"},
+        {"near=0.6,0.3,0.3,0.6,0.45,0.45000000001,0.3127,0.329",
+         "the white lies outside the primaries' triangle"},
+        {"s=0.64,0.33,0.3,0.6,0.15,0.06,0.2,0.07", "the white lies outside the primaries' triangle"},
+        {"a=0.64,1e308,0.3,0.6,0.15,0.06,0.3127,0.329",
+         "the white lies outside the primaries' triangle"},
+        {"a=0.64,0.33,0.3,0.6,1e-300,1e-310,0.3127,0.329", "no invertible matrix"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
