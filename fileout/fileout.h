@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace fileout {
 
@@ -51,6 +52,11 @@ bool write(const std::string& path, const std::string& bytes, std::string& error
 // written, else the errno of the failure ("--help > /dev/full" gives ENOSPC). Allocates
 // nothing, so the viewer may call it.
 int print(const char* text);
+
+// The bytes as valid UTF-8, so that JSON, CSV and SVG outputs are valid text whatever a
+// file held: well-formed sequences as they are, any other byte read as ISO 8859-1 (as
+// the bitmap font shows it), its C1 controls 0x80..0x9f as U+FFFD.
+std::string utf8(std::string_view bytes);
 
 // The temporary name made from 64 random bits: ".tmp-" and ten letters or digits.
 std::string temporary_name(std::uint64_t bits);

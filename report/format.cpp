@@ -1,8 +1,10 @@
 // Small pieces of formatting that the outputs share.
+#include "fileout/fileout.h"
 #include "report/report.h"
 
-void put_field(std::FILE* out, const std::string& field)
+void put_field(std::FILE* out, const std::string& text)
 {
+    const std::string field = fileout::utf8(text);
     if (field.find_first_of(",\"\r\n") == std::string::npos) {
         std::fputs(field.c_str(), out);
         return;
@@ -16,10 +18,10 @@ void put_field(std::FILE* out, const std::string& field)
     std::fputc('"', out);
 }
 
-std::string json_text(const std::string& t)
+std::string json_text(const std::string& text)
 {
     std::string out;
-    for (unsigned char c : t) {
+    for (unsigned char c : fileout::utf8(text)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += (char)c;

@@ -1,6 +1,8 @@
 // The SVG writer; see svg/svg.h.
 #include "svg/svg.h"
 
+#include "fileout/fileout.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -43,7 +45,7 @@ std::string number(double v)
 std::string escape(const std::string& bytes)
 {
     std::string out;
-    for (const unsigned char c : bytes) {
+    for (const unsigned char c : fileout::utf8(bytes)) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -51,15 +53,10 @@ std::string escape(const std::string& bytes)
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
         default:
-            if (c < 0x20 || c == 0x7f) {
+            if (c < 0x20 || c == 0x7f)
                 out += '?';
-            } else if (c >= 0x80) {
-                char ref[12];
-                std::snprintf(ref, sizeof ref, "&#%d;", (int)c);
-                out += ref;
-            } else {
-                out += (char)c;
-            }
+            else
+                out += (char)c; // UTF-8 as it is: the document's encoding
         }
     }
     return out;

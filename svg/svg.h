@@ -73,8 +73,8 @@ private:
 
 // A number as the document prints it: to 1/100, no trailing zeros, no "-0".
 std::string number(double v);
-// Text made safe inside an element or an attribute: & < > " ' as entities, bytes 0x80 and
-// up as character references of ISO 8859-1, control characters as '?'.
+// Text made safe inside an element or an attribute: & < > " ' as entities, control
+// characters as '?', valid UTF-8 as it is and any other byte as fileout::utf8 reads it.
 std::string escape(const std::string& bytes);
 
 // Writes the document through fileout (a temporary file renamed into place; "-" is

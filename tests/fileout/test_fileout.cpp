@@ -406,3 +406,23 @@ TEST(FileOut, LinksFollowedOrReplaced)
 }
 
 } // namespace
+
+// Every output's text is valid UTF-8: well-formed sequences kept, the rest read as ISO
+// 8859-1 or replaced, never passed through raw.
+TEST(Utf8, OnlyValidTextOut)
+{
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"\xc3\x89" "cran \xe2\x82\xac \xf0\x9f\x8e\xa8", "\xc3\x89" "cran \xe2\x82\xac \xf0\x9f\x8e\xa8"},
+        {"\xe9", "\xc3\xa9"},                           // ISO 8859-1
+        {"\x85", "\xef\xbf\xbd"},                       // its C1 controls
+        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                 // an overlong '/'
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xef\xbf\xbd"},     // a surrogate
+        {"\xf4\x90\x80\x80", "\xc3\xb4\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}, // past U+10FFFF
+        {"\xe2\x82", "\xc3\xa2\xef\xbf\xbd"},           // cut short at the end
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileout::utf8(c.in), c.out) << c.in;
+}

@@ -28,14 +28,16 @@ TEST(Svg, NumbersToTheHundredthWithNoTrailingZeros)
     }
 }
 
-TEST(Svg, EscapesMarkupLatin1AndControls)
+TEST(Svg, EscapesMarkupAndControlsAndKeepsUtf8)
 {
     const struct {
         std::string in, out;
     } cases[] = {
         {"sRGB", "sRGB"},
         {"a<b>&\"c'", "a&lt;b&gt;&amp;&quot;c&#39;"},
-        {"caf\xe9", "caf&#233;"},      // ISO 8859-1, as the bitmap font shows it
+        {"\xc3\x89" "cran", "\xc3\x89" "cran"}, // UTF-8 as it is
+        {"caf\xe9", "caf\xc3\xa9"},      // a byte of ISO 8859-1, as the bitmap font shows it
+        {"a\x80\xc3", "a\xef\xbf\xbd\xc3\x83"}, // a C1 control; a sequence cut short
         {"x\ny\tz\x7f", "x?y?z?"},     // no control character reaches the XML
         {std::string("a\0b", 3), "a?b"},
     };
