@@ -435,7 +435,14 @@ TEST(ReportTable, DefaultOutputsEqualTheirGoldenFiles)
 {
     const struct {
         const char *args, *file;
-    } cases[] = {{"", "report.txt"}, {"--csv", "report.csv"}, {"--json", "report.json"}};
+    } cases[] = {{"", "report.txt"},
+                 {"--csv", "report.csv"},
+                 {"--json", "report.json"},
+                 // the volume table pins every built-in space's, Pointer's and the optimal
+                 // solid's volume and shares to the digits printed
+                 {"--volumes", "volumes.txt"},
+                 {"--volumes --csv", "volumes.csv"},
+                 {"--volumes --json", "volumes.json"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string golden = std::string(GAMUTXY_REPORT_GOLDEN) + "/" + c.file;
