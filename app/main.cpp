@@ -40,9 +40,15 @@ int main(int argc, char** argv)
     }
     if (info_option(argc, argv, status)) // --help after the start-up options
         return status;
+    ViewExtras extras;
+    if (!take_view_options(argc, argv, extras, message)) {
+        std::fprintf(stderr, "gamutxy: %s\n", message.c_str());
+        return 2;
+    }
     use_start_options(start);
     prepare();
-    if (!use_user_options(inputs, message) || !use_picture(pictured, message)) {
+    if (!use_user_options(inputs, message) || !use_view_options(extras, message) ||
+        !use_picture(pictured, message)) {
         std::fprintf(stderr, "gamutxy: %s\n", message.c_str());
         return 2;
     }

@@ -8,13 +8,61 @@
 #include "app/user.h"
 #include "overlay/overlay.h"
 #include "state/state.h"
+#include "view3d/view3d.h"
+
+static std::vector<int> overlay_list; // --overlay's spaces
 
 // Over the frame, which display has flushed already: the window is single-buffered, so
 // these reach the screen only with a flush of their own.
 static void draw_user_overlays()
 {
-    draw_overlays(nullptr, 0);
+    draw_overlays(overlay_list.data(), (int)overlay_list.size());
     glFlush();
+}
+
+bool take_view_options(int& argc, char** argv, ViewExtras& v, std::string& error)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        if (arg == "--overlay" || arg == "--wire") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                error = arg + " needs a value";
+                return false;
+            }
+            const std::string value = argv[++i];
+            if (arg == "--overlay" && !parse_overlay_list(value, v.overlay, error))
+                return false;
+            if (arg == "--wire")
+                v.wire = value;
+            v.given = true;
+            continue;
+        }
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0 && arg != "--help" &&
+            arg != "--version") {
+            error = "unknown option '" + arg + "' (see --help)";
+            return false;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return true;
+}
+
+bool use_view_options(const ViewExtras& v, std::string& error)
+{
+    if (!v.given)
+        return true;
+    if (!v.wire.empty() && !set_lab_wire_named(v.wire, user_data().gamuts, error))
+        return false;
+    overlay_list = v.overlay;
+    after_frame = draw_user_overlays;
+    // The wire is seen in the CIELAB view, which an extended run has (key L); outlines
+    // alone leave the run as gamutxy-render draws it with them.
+    if (!v.wire.empty())
+        extended = 1;
+    return true;
 }
 
 bool take_user_options(int& argc, char** argv, InputOptions& o, std::string& error)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "abplot/abplot.h"
 #include "app/shell.h"
@@ -11,6 +12,20 @@
 // with their values out of argv, leaving the other arguments in order for GLUT; false
 // with a message for a missing value.
 bool take_user_options(int& argc, char** argv, InputOptions& o, std::string& error);
+
+// Takes --overlay LIST and --wire NAME with their values out of argv (the spaces outlined
+// over every diagram, the second solid of the CIELAB view, as gamutxy-render takes them);
+// then refuses any argument left that begins with "--" (GLUT's own options begin with one
+// dash). False with a message for a wrong or missing value or an unknown option.
+struct ViewExtras {
+    std::vector<int> overlay;
+    std::string wire;
+    bool given = false;
+};
+bool take_view_options(int& argc, char** argv, ViewExtras& v, std::string& error);
+// Uses them (after use_user_options: --wire may name a user's gamut); --wire extends the
+// run, for the CIELAB view.
+bool use_view_options(const ViewExtras& v, std::string& error);
 
 // Reads what the options name (after prepare) and sets them up for the frames: outlines
 // and points over each frame, the solid as model 6 (shown first), and the run extended.

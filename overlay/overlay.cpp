@@ -1,6 +1,8 @@
 // Outlines, points and the legend of the user's gamuts, measurements and spectra.
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <cmath>
 
@@ -137,4 +139,30 @@ void draw_overlays(const int* list, int count)
             render_string(x + 4, y - 3, p.label.c_str());
         }
     draw_legend(names.data(), colours.get(), (int)entries);
+}
+
+// A list of spaces such as "1,4,ntsc", each once, in the order given.
+bool parse_overlay_list(const std::string& value, std::vector<int>& list, std::string& error)
+{
+    list.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = value.find(',', start);
+        const std::string name = value.substr(start, comma - start);
+        std::string lower = name;
+        for (char& ch : lower)
+            ch = (char)std::tolower((unsigned char)ch);
+        const int space = lower == "pointer" ? overlay_pointer : find_space(name);
+        if (space < 0) {
+            error = "--overlay takes spaces 1..5, srgb, p3-d65, adobe-rgb, rec2020, model5, "
+                    "ntsc, dci-p3, prophoto, acescg or pointer with commas between, not '" +
+                    name + "'";
+            return false;
+        }
+        if (std::find(list.begin(), list.end(), space) == list.end())
+            list.push_back(space);
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
 }

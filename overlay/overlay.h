@@ -29,6 +29,11 @@ bool load_user_data(const InputOptions& o, std::string& error);
 void use_user_data(const UserData& u);
 const UserData& user_data();
 
+// --overlay's list of spaces ("1,4,ntsc,pointer": the numbers 1..5, the spaces' keys
+// without regard to case, and pointer for Pointer's outline), each once, in the order
+// given; false with the message for a name that names none.
+bool parse_overlay_list(const std::string& value, std::vector<int>& list, std::string& error);
+
 // Over the finished frame: the built-in spaces list[0..count-1] outlined (as drawoverlay
 // does), then the user's gamuts, patches and spectra, and one legend of every outline's
 // name. With no user data this is drawoverlay(list, count), to the pixel. In the CIELAB

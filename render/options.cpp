@@ -6,6 +6,7 @@
 #include "gamut/gamut.h"
 #include "meshout/meshout.h"
 #include <cstdlib>
+#include "overlay/overlay.h"
 #include "render/render.h"
 #include "scene/scene.h"
 
@@ -120,32 +121,6 @@ static bool parse_start(const std::string& option, const std::string& value, Ren
     return true;
 }
 
-// A list of spaces such as "1,4,ntsc", each once, in the order given.
-static bool parse_overlay(const std::string& value, std::vector<int>& list, std::string& error)
-{
-    list.clear();
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = value.find(',', start);
-        const std::string name = value.substr(start, comma - start);
-        std::string lower = name;
-        for (char& ch : lower)
-            ch = (char)std::tolower((unsigned char)ch);
-        const int space = lower == "pointer" ? overlay_pointer : find_space(name);
-        if (space < 0) {
-            error = "--overlay takes spaces 1..5, srgb, p3-d65, adobe-rgb, rec2020, model5, "
-                    "ntsc, dci-p3, prophoto, acescg or pointer with commas between, not '" +
-                    name + "'";
-            return false;
-        }
-        if (std::find(list.begin(), list.end(), space) == list.end())
-            list.push_back(space);
-        if (comma == std::string::npos)
-            return true;
-        start = comma + 1;
-    }
-}
-
 // Reads one argument (with its value, if it takes one) at argv[i].
 static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& o, bool& view_given,
                       bool& model_given, std::string& error)
@@ -168,7 +143,7 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
         return true;
     }
     if (arg == "--overlay")
-        return value_of(argc, argv, i, value, error) && parse_overlay(value, o.overlay, error);
+        return value_of(argc, argv, i, value, error) && parse_overlay_list(value, o.overlay, error);
     if (arg == "-o")
         return value_of(argc, argv, i, o.output, error);
     if (arg == "--view") {

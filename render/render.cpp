@@ -81,23 +81,7 @@ static bool use_lab_options(const RenderOptions& o, std::string& error)
     lab_view = 1;
     azimuth = o.azimuth;
     elevation = o.elevation;
-    if (o.wire.empty())
-        return true;
-    const int space = find_space(o.wire);
-    if (space >= 0) {
-        const Gamut g = gamut_of(spaces[space]);
-        set_lab_wire(&g);
-        return true;
-    }
-    for (const Gamut& g : user_data().gamuts)
-        if (g.key == o.wire) {
-            if (!g.matrix && g.solid.triangles.empty())
-                break;
-            set_lab_wire(&g);
-            return true;
-        }
-    error = "--wire takes 1..5, a space key or a gamut with a solid, not '" + o.wire + "'";
-    return false;
+    return o.wire.empty() || set_lab_wire_named(o.wire, user_data().gamuts, error);
 }
 
 // A picture of colour volume: the data prepared (without the viewer's loci), the user's

@@ -650,3 +650,22 @@ svg::Document lab_view_svg()
     }
     return d;
 }
+
+bool set_lab_wire_named(const std::string& name, const std::vector<Gamut>& user, std::string& error)
+{
+    const int space = find_space(name);
+    if (space >= 0) {
+        const Gamut g = gamut_of(spaces[space]);
+        set_lab_wire(&g);
+        return true;
+    }
+    for (const Gamut& g : user)
+        if (g.key == name) {
+            if (!g.matrix && g.solid.triangles.empty())
+                break;
+            set_lab_wire(&g);
+            return true;
+        }
+    error = "--wire takes 1..5, a space key or a gamut with a solid, not '" + name + "'";
+    return false;
+}

@@ -59,6 +59,10 @@ svg::Document lab_view_svg();
 // A second solid drawn over the first as a wire outline in a colour of its own (null:
 // none); it is copied.
 void set_lab_wire(const Gamut* g);
+// --wire NAME: a built-in space (1..5 or its key) or one of `user` with a solid as the
+// wire; false with the message when it names none.
+bool set_lab_wire_named(const std::string& name, const std::vector<Gamut>& user,
+                        std::string& error);
 
 // Makes display draw the CIELAB view while lab_view is 1 (scene's lab_view_frame).
 void use_lab_view();

@@ -53,12 +53,18 @@ TEST(ViewerOptions, HelpAndVersionAnswerWithoutADisplay)
     EXPECT_EQ(std::string(viewer_version), "gamutxy " GAMUTXY_VERSION "\n");
 }
 
-// Anything but a first argument of exactly --help or --version is the viewer's usual
-// start: the key summary, then GLUT finds no display and ends the process with 1.
+// Anything but a first argument of exactly --help or --version, or an option of ours, is
+// the viewer's usual start: the key summary, then GLUT finds no display and ends the
+// process with 1. An unknown option of two dashes is refused: one line, status 2.
 TEST(ViewerOptions, EveryOtherCommandLineStartsTheViewer)
 {
+    for (const char* unknown : {"--help=1", "--Version", "--volume"}) {
+        const Finished r = run_viewer({unknown});
+        EXPECT_EQ(r.status, 2) << unknown;
+        EXPECT_EQ(r.err, "gamutxy: unknown option '" + std::string(unknown) + "' (see --help)\n");
+    }
     const std::vector<std::string> cases[] = {
-        {}, {"-sync", "--help"}, {"-sync", "--version"}, {"--help=1"}, {"-help"}, {"--Version"},
+        {}, {"-sync", "--help"}, {"-sync", "--version"}, {"-help"}, {"-geometry", "400x300"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::Message()

@@ -1258,6 +1258,54 @@ TEST_F(EndToEnd, RingsRunShowsThePictureAndKeyRSwitches)
     EXPECT_EQ(read_file(viewer->err_path).substr(0, 26), "gamutxy: --rings: 'nothing");
 }
 
+// --overlay and --wire as gamutxy-render takes them: the outlines over every diagram, the
+// same pixels, and the wire over the CIELAB view; an unknown --option is refused with one
+// line and no window, while GLUT's own options (-sync) still reach GLUT.
+TEST_F(EndToEnd, OverlayAndWireAsTheRenderToolTakesThem)
+{
+    const std::vector<std::string> start = {"--overlay", "dci-p3,pointer", "-sync"};
+    const std::vector<std::string> drawn = {"--overlay", "dci-p3,pointer"};
+    ASSERT_NO_FATAL_FAILURE(launch(start));
+    ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout, drawn));
+    ASSERT_TRUE(type({"2"}));
+    EXPECT_TRUE(shows(2, 0, 0, "overlay-key-2", frame_timeout, drawn));
+    ASSERT_TRUE(type({"Escape"}));
+    ASSERT_TRUE(viewer->wait_exit(frame_timeout));
+    viewer.reset();
+
+    const std::vector<std::string> wired = {"--wire", "srgb"};
+    ASSERT_NO_FATAL_FAILURE(launch(wired));
+    // --wire extends the run (its CIELAB view is key L): the frame of an extended run.
+    ASSERT_TRUE(shows(5, 0, 0, "wire-first-frame", first_frame_timeout, {"--illuminant", "D65"}));
+    ASSERT_TRUE(type({"l"}));
+    EXPECT_TRUE(shows_frame(expected_picture({"--view", "lab", "--wire", "srgb"}), "wire-key-l"));
+    ASSERT_TRUE(type({"Escape"}));
+    ASSERT_TRUE(viewer->wait_exit(frame_timeout));
+    viewer.reset();
+
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--wire", "srgb", "--overlay", "dci-p3", "--volumes"},
+         "gamutxy: unknown option '--volumes' (see --help)\n"},
+        {{"--overlay", "nothing"},
+         "gamutxy: --overlay takes spaces 1..5, srgb, p3-d65, adobe-rgb, rec2020, model5, ntsc, "
+         "dci-p3, prophoto, acescg or pointer with commas between, not 'nothing'\n"},
+        {{"--wire", "nothing"},
+         "gamutxy: --wire takes 1..5, a space key or a gamut with a solid, not 'nothing'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        viewer = std::make_unique<Viewer>(dir, std::vector<std::string>{}, c.args);
+        ASSERT_TRUE(viewer->wait_exit(frame_timeout)) << "still running";
+        ASSERT_TRUE(WIFEXITED(viewer->status)) << describe_status(viewer->status);
+        EXPECT_EQ(WEXITSTATUS(viewer->status), 2);
+        EXPECT_EQ(read_file(viewer->err_path), c.message);
+        viewer.reset();
+    }
+}
+
 // A wrong value: one line listing the valid ones, status 2, and no window.
 TEST_F(EndToEnd, WrongStartUpOptionFailsWithoutAWindow)
 {
