@@ -139,19 +139,29 @@ bool in_circle(const double* u, const double* v, int a, int b, int c, int p)
 struct Face {
     int run[2] = {0, 0};
     double fixed[4] = {0, 0, 0, 0};
-    const Curve* side[4] = {}; // v = 0, v = 1 (u running); u = 0, u = 1 (v running)
-    double corner[4][3] = {};  // (0, 0), (1, 0), (0, 1), (1, 1)
+    const Curve* side[4] = {};       // v = 0, v = 1 (u running); u = 0, u = 1 (v running)
+    const double* side_grid[4] = {}; // the sides' log XYZ at the grid's steps, 3 a step
+    double corner[4][3] = {};        // (0, 0), (1, 0), (0, 1), (1, 1)
     std::vector<double> u, v, departure[3];
     std::vector<int> tri;
     double coons(int k, double s, double t) const;
+    double coons(int k, double s, double t, const double at_side[4]) const;
     void triangulate();
     bool locate(double s, double t, int& found, double w[3]) const;
 };
 
 double Face::coons(int k, double s, double t) const
 {
-    const double ruled_u = (1 - t) * side[0]->log_at(k, s) + t * side[1]->log_at(k, s);
-    const double ruled_v = (1 - s) * side[2]->log_at(k, t) + s * side[3]->log_at(k, t);
+    const double at_side[4] = {side[0]->log_at(k, s), side[1]->log_at(k, s), side[2]->log_at(k, t),
+                               side[3]->log_at(k, t)};
+    return coons(k, s, t, at_side);
+}
+
+// at_side: the sides' values, v = 0 and v = 1 at s, u = 0 and u = 1 at t.
+double Face::coons(int k, double s, double t, const double at_side[4]) const
+{
+    const double ruled_u = (1 - t) * at_side[0] + t * at_side[1];
+    const double ruled_v = (1 - s) * at_side[2] + s * at_side[3];
     const double bilinear = (1 - s) * (1 - t) * corner[0][k] + s * (1 - t) * corner[1][k] +
                             (1 - s) * t * corner[2][k] + s * t * corner[3][k];
     return (ruled_u + ruled_v) - bilinear;
@@ -231,10 +241,12 @@ void Face::triangulate()
     }
 }
 
-// The triangle holding (s, t) and its barycentric weights.
+// The triangle holding (s, t) and its barycentric weights; `found` the one to try first
+// (the grid's next vertex is most often in the triangle of the last).
 bool Face::locate(double s, double t, int& found, double w[3]) const
 {
-    for (std::size_t k = 0; k < tri.size(); k += 3) {
+    for (std::size_t n = 0; n <= tri.size(); n += 3) {
+        const std::size_t k = n ? n - 3 : (std::size_t)found;
         const int a = tri[k], b = tri[k + 1], c = tri[k + 2];
         const double area = (u[b] - u[a]) * (v[c] - v[a]) - (v[b] - v[a]) * (u[c] - u[a]);
         const double wa = ((u[b] - s) * (v[c] - t) - (v[b] - t) * (u[c] - s)) / area;
@@ -443,8 +455,26 @@ bool press_solid(const std::vector<DevicePatch>& patches, Mesh& solid, std::stri
     }
 
     // The grid: a vertex on a device edge from that edge's curve, a face's inner vertex
-    // from the face.
-    const DeviceSurface grid = device_surface(4, cmyk_grid_steps);
+    // from the face; the edges' curves taken once at each step of the grid.
+    const int steps = cmyk_grid_steps;
+    std::map<int, std::vector<double>> edge_grid;
+    for (const auto& [key, e] : edges)
+        if (e.t.size() >= 3) {
+            std::vector<double>& g = edge_grid[key];
+            for (int i = 0; i <= steps; i++)
+                for (int k = 0; k < 3; k++)
+                    g.push_back(e.log_at(k, (double)i / steps));
+        }
+    for (Face& face : faces)
+        for (int j = 0; j < 4; j++) {
+            double d[4];
+            std::copy(face.fixed, face.fixed + 4, d);
+            d[face.run[j < 2 ? 1 : 0]] = j & 1;
+            face.side_grid[j] = edge_grid.at(edge_key(face.run[j < 2 ? 0 : 1], d)).data();
+        }
+    const DeviceSurface grid = device_surface(4, steps);
+    const auto step_of = [&](double x) { return (int)std::lround(x * steps); };
+    std::vector<int> last(12, 0);
     Mesh out;
     out.triangles = grid.triangles;
     out.xyz.resize(grid.device.size() / 4 * 3);
@@ -459,23 +489,27 @@ bool press_solid(const std::vector<DevicePatch>& patches, Mesh& solid, std::stri
             const Sample* q = corners.at({d[0], d[1], d[2], d[3]});
             std::copy(q->log_xyz, q->log_xyz + 3, log_xyz);
         } else if (inside == 1) {
-            const Curve& e = edges.at(edge_key(running, d));
-            for (int k = 0; k < 3; k++)
-                log_xyz[k] = e.log_at(k, d[running]);
+            const double* g = &edge_grid.at(edge_key(running, d))[3 * step_of(d[running])];
+            std::copy(g, g + 3, log_xyz);
         } else {
-            const Face* face = nullptr;
-            for (const Face& g : faces)
-                if (on_face(press_faces[&g - faces], d))
-                    face = &g;
-            const double s = d[face->run[0]], t = d[face->run[1]];
-            int at = 0;
+            int f = 0;
+            while (!on_face(press_faces[f], d))
+                f++;
+            const Face& face = faces[f];
+            const double s = d[face.run[0]], t = d[face.run[1]];
+            const int i = step_of(s), j = step_of(t);
             double w[3] = {1, 0, 0};
-            face->locate(s, t, at, w);
-            const int a = face->tri[at], b = face->tri[at + 1], c = face->tri[at + 2];
-            for (int k = 0; k < 3; k++)
-                log_xyz[k] = face->coons(k, s, t) +
-                             ((w[0] * face->departure[k][a] + w[1] * face->departure[k][b]) +
-                              w[2] * face->departure[k][c]);
+            face.locate(s, t, last[f], w);
+            const int* abc = &face.tri[last[f]];
+            for (int k = 0; k < 3; k++) {
+                const double at_side[4] = {
+                    face.side_grid[0][3 * i + k], face.side_grid[1][3 * i + k],
+                    face.side_grid[2][3 * j + k], face.side_grid[3][3 * j + k]};
+                log_xyz[k] =
+                    face.coons(k, s, t, at_side) +
+                    ((w[0] * face.departure[k][abc[0]] + w[1] * face.departure[k][abc[1]]) +
+                     w[2] * face.departure[k][abc[2]]);
+            }
         }
         for (int k = 0; k < 3; k++)
             out.xyz[3 * i + k] = std::exp(log_xyz[k]);
