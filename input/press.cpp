@@ -18,10 +18,12 @@
 //      patches on the sides, so zero along the sides: faces that share a side agree on it,
 //      and every grid point on a device edge is taken from that edge's curve alone.
 // Against a smooth model press measured at the IT8.7/4 chart's boundary patches, this
-// puts the surface within 0.8 CIELAB units of the model's (tests/input/test_press.cpp);
-// flat triangles in XYZ between the patches, 5.2.
+// puts the surface within 0.8 CIELAB units of the model's (IT8.7/3's: 2.9), where flat
+// triangles in XYZ between the patches miss it by up to 5.2 (tests/input/test_press.cpp).
 // What a face needs: its four corners, a patch inside each side (a ramp) and one inside
-// the face (an overprint).
+// the face (an overprint); except at full black, where charts hold few patches (IT8.7/3:
+// the corners): there a side with only its ends is straight in X^(1/2), Y^(1/2), Z^(1/2)
+// and a face with none inside the Coons patch of its sides.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -401,7 +403,7 @@ bool press_solid(const std::vector<DevicePatch>& patches, Mesh& solid, std::stri
             const int along = face.run[j < 2 ? 0 : 1], across = face.run[j < 2 ? 1 : 0];
             d[along] = 0, d[across] = j & 1;
             Curve& e = edges[edge_key(along, d)];
-            if (e.t.size() < 3) {
+            if (e.t.size() < 3 && !(along != 3 && d[3] == 1)) {
                 double end[4];
                 std::copy(d, d + 4, end);
                 end[along] = 1;
@@ -447,7 +449,7 @@ bool press_solid(const std::vector<DevicePatch>& patches, Mesh& solid, std::stri
             for (int k = 0; k < 3; k++)
                 face.departure[k].push_back(on_side ? 0.0 : q.log_xyz[k] - face.coons(k, s, t));
         }
-        if (inner == 0) {
+        if (inner == 0 && face.fixed[3] != 1) {
             reason = "no patch inside " + face_text(press_faces[f]);
             return false;
         }
@@ -459,7 +461,7 @@ bool press_solid(const std::vector<DevicePatch>& patches, Mesh& solid, std::stri
     const int steps = cmyk_grid_steps;
     std::map<int, std::vector<double>> edge_grid;
     for (const auto& [key, e] : edges)
-        if (e.t.size() >= 3) {
+        if (e.t.size() >= 2) {
             std::vector<double>& g = edge_grid[key];
             for (int i = 0; i <= steps; i++)
                 for (int k = 0; k < 3; k++)

@@ -50,46 +50,79 @@ static void model_press(const double* d, double* xyz)
     }
 }
 
-// The device values of the IT8.7/4 chart's patches on the boundary's faces: at K = 0 the
-// CMY grid at nine levels; on the dark band's faces (one of C, M, Y at 100, another at 0)
-// the third ink's levels at each black level; on the cap (K = 100, one of C, M, Y at 100)
-// the other two at 0, 40 and 100.
-static std::vector<std::array<double, 4>> it8_7_4_boundary()
+// Where a chart's patches lie on the boundary's faces (each face's running inks, u and v):
+// the light shell (K = 0) as single-ink ramps along its edges and a grid of overprints;
+// on each dark band face (one of C, M, Y at 100, another at 0, the third u, black v) the
+// third ink's levels at each black level; on the cap (K = 100, one of C, M, Y at 100) the
+// other two on a grid.
+struct ChartLayout {
+    const char* name;
+    std::vector<double> ramp, grid;        // the light shell's
+    std::vector<std::vector<double>> band; // per row: the black level, then u's levels
+    std::vector<double> cap;
+};
+
+// clang-format off
+static const ChartLayout it8_7_4 = {
+    "IT8.7/4",
+    {0, 2, 3, 5, 7, 10, 15, 20, 25, 30, 40, 50, 55, 60, 70, 75, 80, 85, 90, 95, 98, 100},
+    {0, 10, 20, 30, 40, 55, 70, 85, 100},
+    {{ 10,   0, 100},
+     { 20,   0, 10, 20, 40, 70, 100},
+     { 40,   0, 20, 40, 70, 100},
+     { 60,   0, 20, 40, 70, 100},
+     { 70,   0, 100},
+     { 80,   0, 40, 70, 100},
+     {100,   0, 40, 100}},
+    {0, 40, 100},
+};
+// The older chart: no patch on the cap but its corners, and only the corners of the dark
+// band's faces at full black.
+static const ChartLayout it8_7_3 = {
+    "IT8.7/3",
+    {0, 3, 7, 10, 15, 20, 25, 30, 40, 50, 60, 70, 80, 90, 100},
+    {0, 10, 20, 40, 70, 100},
+    {{ 20,   0, 10, 20, 40, 70, 100},
+     { 40,   0, 20, 40, 70, 100},
+     { 60,   0, 20, 40, 70, 100},
+     { 70,   0, 100},
+     { 80,   0, 40, 70, 100},
+     {100,   0, 100}},
+    {0, 100},
+};
+// clang-format on
+
+// The device values (percent) of a chart's patches on the boundary.
+static std::vector<std::array<double, 4>> boundary(const ChartLayout& chart)
 {
-    const double nine[] = {0, 10, 20, 30, 40, 55, 70, 85, 100};
     std::vector<std::array<double, 4>> d;
-    for (double c : nine)
-        for (double m : nine)
-            for (double y : nine)
-                if (c == 0 || m == 0 || y == 0)
-                    d.push_back({c, m, y, 0});
-    // clang-format off
-    const struct {
-        double k;
-        std::vector<double> levels;   // the running ink at this black level
-    } band[] = {
-        { 10, {0, 100}},
-        { 20, {0, 10, 20, 40, 70, 100}},
-        { 40, {0, 20, 40, 70, 100}},
-        { 60, {0, 20, 40, 70, 100}},
-        { 70, {0, 100}},
-        { 80, {0, 40, 70, 100}},
-        {100, {0, 40, 100}},
-    };
-    // clang-format on
+    for (int zero = 0; zero < 3; zero++) {
+        const int u = (zero + 1) % 3, v = (zero + 2) % 3;
+        for (double a : chart.ramp)
+            for (double b : {0.0, a}) { // along u, then along v
+                std::array<double, 4> p = {0, 0, 0, 0};
+                p[u] = b == 0 ? a : 0, p[v] = b;
+                d.push_back(p);
+            }
+        for (double a : chart.grid)
+            for (double b : chart.grid) {
+                std::array<double, 4> p = {0, 0, 0, 0};
+                p[u] = a, p[v] = b;
+                d.push_back(p);
+            }
+    }
     for (int full = 0; full < 3; full++)
         for (int none = 0; none < 3; none++)
             if (none != full)
-                for (const auto& row : band)
-                    for (double level : row.levels) {
-                        std::array<double, 4> p = {0, 0, 0, row.k};
-                        p[full] = 100, p[3 - full - none] = level;
+                for (const auto& row : chart.band)
+                    for (std::size_t i = 1; i < row.size(); i++) {
+                        std::array<double, 4> p = {0, 0, 0, row[0]};
+                        p[full] = 100, p[3 - full - none] = row[i];
                         d.push_back(p);
                     }
-    const double three[] = {0, 40, 100};
     for (int full = 0; full < 3; full++)
-        for (double a : three)
-            for (double b : three) {
+        for (double a : chart.cap)
+            for (double b : chart.cap) {
                 std::array<double, 4> p = {0, 0, 0, 100};
                 p[full] = 100, p[(full + 1) % 3] = a, p[(full + 2) % 3] = b;
                 d.push_back(p);
@@ -157,24 +190,35 @@ static CylinderMap map_of(const Mesh& solid)
     return gamut_map(g, VolumeOptions{});
 }
 
-// The chart's patches of the model give the model's CIELAB volume within 0.05 %, and the
-// two solids differ by under 0.1 % of it (the volume inside one and not the other): the
-// faces are interpolated from 9 levels an edge at best, 3 on the cap.
+// A chart's patches of the model give the model's CIELAB volume, and a solid that differs
+// from the model's by little (the volume inside one and not the other). Flat triangles in
+// XYZ between the IT8.7/4 chart's patches: -0.053 % and 0.161 %, 5.2 CIELAB units off the
+// model's surface where these are 0.8.
 TEST(InputPress, SyntheticPressGivesItsVolume)
 {
-    const double volume_tolerance = 0.0005, difference_tolerance = 0.001;
     const int dense_steps = 128; // 256 moves the model's volume by 0.0001 %
-    Mesh solid;
-    std::string reason;
-    ASSERT_TRUE(press_solid(measure(it8_7_4_boundary()), solid, reason)) << reason;
-    expect_closed(solid);
-    EXPECT_GT(mesh_volume(solid), 0.0) << "triangles facing in";
-    const CylinderMap model = map_of(model_surface(dense_steps)), made = map_of(solid);
-    const double v_model = map_volume(model), v_made = map_volume(made);
-    const double apart = (v_model + v_made) - 2 * intersection_volume(model, made);
-    // -0.021 % and 0.063 %; flat triangles in XYZ between the patches: -0.053 %, 0.161 %
-    EXPECT_NEAR(v_made / v_model, 1.0, volume_tolerance) << v_made << " against " << v_model;
-    EXPECT_LT(apart / v_model, difference_tolerance) << apart << " apart";
+    const CylinderMap model = map_of(model_surface(dense_steps));
+    const double v_model = map_volume(model);
+    const struct {
+        const ChartLayout& chart;
+        double volume, apart; // the tolerances, shares of the model's volume
+    } cases[] = {
+        {it8_7_4, 0.0005, 0.001}, // -0.021 %, 0.062 %
+        {it8_7_3, 0.001, 0.002},  // -0.058 %, 0.116 %
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart.name);
+        Mesh solid;
+        std::string reason;
+        ASSERT_TRUE(press_solid(measure(boundary(c.chart)), solid, reason)) << reason;
+        expect_closed(solid);
+        EXPECT_GT(mesh_volume(solid), 0.0) << "triangles facing in";
+        const CylinderMap made = map_of(solid);
+        const double v_made = map_volume(made);
+        const double apart = (v_model + v_made) - 2 * intersection_volume(model, made);
+        EXPECT_NEAR(v_made / v_model, 1.0, c.volume) << v_made << " against " << v_model;
+        EXPECT_LT(apart / v_model, c.apart) << apart << " apart";
+    }
 }
 
 // Facing out: the white (paper) and the four-ink black are vertices, and every triangle
@@ -183,7 +227,7 @@ TEST(InputPress, FacesOutAtTheWhite)
 {
     Mesh solid;
     std::string reason;
-    ASSERT_TRUE(press_solid(measure(it8_7_4_boundary()), solid, reason)) << reason;
+    ASSERT_TRUE(press_solid(measure(boundary(it8_7_4)), solid, reason)) << reason;
     double centre[3] = {0, 0, 0};
     int white = -1;
     for (int v = 0; v < solid.vertex_count(); v++) {
@@ -216,7 +260,7 @@ TEST(InputPress, FacesOutAtTheWhite)
 // The set's patches in any order, with repeats, give the same mesh to the last bit.
 TEST(InputPress, OrderOfThePatchesChangesNothing)
 {
-    std::vector<DevicePatch> patches = measure(it8_7_4_boundary());
+    std::vector<DevicePatch> patches = measure(boundary(it8_7_4));
     // a patch measured three times, whose sum depends on the order of adding
     const std::size_t again = patches.size() / 2;
     patches[again].X = 0.1;
@@ -269,15 +313,15 @@ TEST(InputPress, RefusesASetMissingAFace)
          },
          "no patch between C 100 M 0 Y 0 K 0 and C 100 M 0 Y 0 K 100, a side of the face C "
          "100 Y 0 (M and K running)"},
-        {"the cap's overprints of magenta",
+        {"cyan's overprints of magenta and black",
          [](const std::array<double, 4>& d) {
-             return d[1] == 100 && d[3] == 100 && d[0] == 40 && d[2] == 40;
+             return d[0] == 100 && d[2] == 0 && d[1] > 0 && d[1] < 100 && d[3] > 0 && d[3] < 100;
          },
-         "no patch inside the face M 100 K 100 (C and Y running)"},
+         "no patch inside the face C 100 Y 0 (M and K running)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::array<double, 4>> device = it8_7_4_boundary();
+        std::vector<std::array<double, 4>> device = boundary(it8_7_4);
         device.erase(std::remove_if(device.begin(), device.end(), c.drop), device.end());
         Mesh solid;
         solid.xyz = {1, 2, 3};
@@ -307,7 +351,7 @@ TEST(InputPress, RefusesColoursNoPrintHas)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<DevicePatch> patches = measure(it8_7_4_boundary());
+        std::vector<DevicePatch> patches = measure(boundary(it8_7_4));
         DevicePatch bad;
         std::copy(c.device, c.device + 4, bad.device);
         bad.X = c.X, bad.Y = c.Y, bad.Z = c.Z;
