@@ -18,8 +18,8 @@
 //      patches on the sides, so zero along the sides: faces that share a side agree on it,
 //      and every grid point on a device edge is taken from that edge's curve alone.
 // Against a smooth model press measured at the IT8.7/4 chart's boundary patches, this
-// puts the surface within 0.8 CIELAB units of the model's (IT8.7/3's: 2.9), where flat
-// triangles in XYZ between the patches miss it by up to 5.2 (tests/input/test_press.cpp).
+// puts the surface within 0.8 CIELAB units of the model's, where flat triangles in XYZ
+// between the patches miss it by up to 5.2 (IT8.7/3's patches: 2.9 and 12.2).
 // What a face needs: its four corners, a patch inside each side (a ramp) and one inside
 // the face (an overprint); except at full black, where charts hold few patches (IT8.7/3:
 // the corners): there a side with only its ends is straight in X^(1/2), Y^(1/2), Z^(1/2)

@@ -192,8 +192,8 @@ static CylinderMap map_of(const Mesh& solid)
 
 // A chart's patches of the model give the model's CIELAB volume, and a solid that differs
 // from the model's by little (the volume inside one and not the other). Flat triangles in
-// XYZ between the IT8.7/4 chart's patches: -0.053 % and 0.161 %, 5.2 CIELAB units off the
-// model's surface where these are 0.8.
+// XYZ between the patches, for comparison: -0.056 % and 0.160 % (IT8.7/4), -0.184 % and
+// 0.429 % (IT8.7/3).
 TEST(InputPress, SyntheticPressGivesItsVolume)
 {
     const int dense_steps = 128; // 256 moves the model's volume by 0.0001 %
