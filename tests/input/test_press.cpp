@@ -16,8 +16,6 @@
 #include "input/input.h"
 #include "volume/volume.h"
 
-static const char* const fogra39 = "/usr/share/color/icc/FOGRA39L.ti3";
-
 // A smooth press, not of the form the solid's faces are built on: the Yule-Nielsen
 // modified Neugebauer model (n = 1.7) of four inks whose overprints multiply, each ink's
 // area spread by a dot gain, and a trapping term where two inks overprint. Paper white D50
@@ -363,19 +361,31 @@ TEST(InputPress, RefusesColoursNoPrintHas)
     }
 }
 
-// FOGRA39L: the CIELAB volume as gamutxy-report's table takes it (Bradford to D50, the
-// cylindrical map). A profile made of the same data by Argyll's colprof (-qm, no ink
-// limit) measures 456,076 through read_profile (0.18 % more) and 453,610 by iccgamut
-// (0.37 % less).
-TEST(InputPress, Fogra39lVolume)
+// Debian's characterisation data (icc-profiles-free): FOGRA39L (IT8.7/4, offset on coated
+// paper) and TR002 (IT8.7/3, newsprint), each's CIELAB volume as gamutxy-report's table
+// takes it (Bradford to D50, the cylindrical map). Profiles made of the same data by
+// Argyll's colprof (-qm, no ink limit) measure, through read_profile and by iccgamut:
+// FOGRA39L 456,076 and 453,610 (0.18 % more, 0.37 % less); TR002 130,994 and 131,022
+// (0.40 % and 0.42 % more).
+TEST(InputPress, CharacterisationDataVolumes)
 {
-    if (!std::ifstream(fogra39))
-        GTEST_SKIP() << "FOGRA39L.ti3 is not installed (icc-profiles-free)";
-    Measurements m;
-    std::string error;
-    ASSERT_TRUE(read_measurements(fogra39, m, error)) << error;
-    ASSERT_TRUE(m.has_solid);
-    expect_closed(m.gamut.solid);
-    const double volume = map_volume(gamut_map(m.gamut, VolumeOptions{}));
-    EXPECT_EQ(std::lround(volume), 455267) << std::to_string(volume);
+    const struct {
+        const char* path;
+        long volume;
+    } cases[] = {
+        {"/usr/share/color/icc/FOGRA39L.ti3", 455267},
+        {"/usr/share/color/icc/TR002.ti3", 130476},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!std::ifstream(c.path))
+            GTEST_SKIP() << c.path << " is not installed (icc-profiles-free)";
+        Measurements m;
+        std::string error;
+        ASSERT_TRUE(read_measurements(c.path, m, error)) << error;
+        ASSERT_TRUE(m.has_solid);
+        expect_closed(m.gamut.solid);
+        const double volume = map_volume(gamut_map(m.gamut, VolumeOptions{}));
+        EXPECT_EQ(std::lround(volume), c.volume) << std::to_string(volume);
+    }
 }
