@@ -222,7 +222,11 @@ void Face::triangulate()
             }
             break;
         }
-        while (!check.empty()) {
+        // Each insertion flips at most as many edges as p gets neighbours; the bound and
+        // the test that both new triangles keep an area hold near-degenerate patches
+        // (hostile files) to a valid triangulation in a bounded time.
+        std::size_t flips = 0;
+        while (!check.empty() && flips < tri.size()) {
             const auto [a, b] = check.back();
             check.pop_back();
             const int other = across(b, a);
@@ -232,8 +236,10 @@ void Face::triangulate()
             for (int e = 0; e < 3; e++)
                 if (tri[other + e] != a && tri[other + e] != b)
                     q = tri[other + e];
-            if (!in_circle(pu, pv, a, b, p, q))
+            if (!in_circle(pu, pv, a, b, p, q) || orient(pu, pv, a, q, p) <= on_edge ||
+                orient(pu, pv, q, b, p) <= on_edge)
                 continue;
+            flips++;
             const int mine = across(a, b);
             tri[mine] = a, tri[mine + 1] = q, tri[mine + 2] = p;
             tri[other] = q, tri[other + 1] = b, tri[other + 2] = p;
