@@ -348,17 +348,17 @@ bool average_patches(const std::vector<DevicePatch>& patches, std::vector<Sample
     return true;
 }
 
-} // namespace
-
-bool press_solid(const std::vector<DevicePatch>& patches, Mesh& solid, std::string& reason)
-{
-    std::vector<Sample> samples;
-    if (!average_patches(patches, samples, reason))
-        return false;
-
-    // The corners and edges first: the faces are built on them.
+// What the faces are built on: the patches at the device's corners, and along each device
+// edge its patches (a corner's on every edge through it) as a curve, and the curve's log
+// XYZ at each step of the grid, 3 a step.
+struct Frame {
     std::map<std::array<double, 4>, const Sample*> corners;
     std::map<int, Curve> edges;
+    std::map<int, std::vector<double>> on_grid;
+};
+
+void frame_of(const std::vector<Sample>& samples, int steps, Frame& frame)
+{
     for (const Sample& q : samples) {
         int inside = 0, running = -1;
         for (int c = 0; c < 4; c++)
@@ -367,61 +367,16 @@ bool press_solid(const std::vector<DevicePatch>& patches, Mesh& solid, std::stri
         if (inside > 1)
             continue;
         if (inside == 0)
-            corners[{q.device[0], q.device[1], q.device[2], q.device[3]}] = &q;
-        // a corner lies on the edges through it
-        for (int c = 0; c < 4; c++) {
-            if (inside == 1 && c != running)
-                continue;
-            Curve& e = edges[edge_key(c, q.device)];
-            e.t.push_back(q.device[c]);
-            for (int k = 0; k < 3; k++)
-                e.y[k].push_back(std::exp(q.log_xyz[k] / yule_nielsen));
-        }
-    }
-
-    Face faces[12];
-    for (int f = 0; f < 12; f++) {
-        const int* fd = press_faces[f];
-        Face& face = faces[f];
-        int r = 0;
-        for (int c = 0; c < 4; c++) {
-            if (fd[c] < 0)
-                face.run[r++] = c;
-            face.fixed[c] = fd[c] < 0 ? 0 : fd[c];
-        }
-        for (int j = 0; j < 4; j++) {
-            double d[4];
-            std::copy(face.fixed, face.fixed + 4, d);
-            d[face.run[0]] = j & 1, d[face.run[1]] = j >> 1;
-            const auto at = corners.find({d[0], d[1], d[2], d[3]});
-            if (at == corners.end()) {
-                reason = "no patch at " + device_text(d) + ", a corner of " + face_text(fd);
-                return false;
+            frame.corners[{q.device[0], q.device[1], q.device[2], q.device[3]}] = &q;
+        for (int c = 0; c < 4; c++)
+            if (inside == 0 || c == running) {
+                Curve& e = frame.edges[edge_key(c, q.device)];
+                e.t.push_back(q.device[c]);
+                for (int k = 0; k < 3; k++)
+                    e.y[k].push_back(std::exp(q.log_xyz[k] / yule_nielsen));
             }
-            std::copy(at->second->log_xyz, at->second->log_xyz + 3, face.corner[j]);
-            face.u.push_back(j & 1);
-            face.v.push_back(j >> 1);
-        }
-        // The sides: v = 0 and v = 1 with u running, u = 0 and u = 1 with v running.
-        for (int j = 0; j < 4; j++) {
-            double d[4];
-            std::copy(face.fixed, face.fixed + 4, d);
-            const int along = face.run[j < 2 ? 0 : 1], across = face.run[j < 2 ? 1 : 0];
-            d[along] = 0, d[across] = j & 1;
-            Curve& e = edges[edge_key(along, d)];
-            if (e.t.size() < 3 && !(along != 3 && d[3] == 1)) {
-                double end[4];
-                std::copy(d, d + 4, end);
-                end[along] = 1;
-                reason = "no patch between " + device_text(d) + " and " + device_text(end) +
-                         ", a side of " + face_text(fd);
-                return false;
-            }
-            face.side[j] = &e;
-        }
     }
-    for (auto& [key, e] : edges) {
-        // sort the edge's patches along it
+    for (auto& [key, e] : frame.edges) {
         std::vector<std::size_t> order(e.t.size());
         for (std::size_t i = 0; i < order.size(); i++)
             order[i] = i;
@@ -434,70 +389,111 @@ bool press_solid(const std::vector<DevicePatch>& patches, Mesh& solid, std::stri
                 sorted.y[k].push_back(e.y[k][i]);
         }
         e = std::move(sorted);
-        if (e.t.size() >= 2)
-            e.fit();
-    }
-
-    // The faces' inner patches and their departures from the Coons patch.
-    for (int f = 0; f < 12; f++) {
-        Face& face = faces[f];
-        for (int k = 0; k < 3; k++)
-            face.departure[k].assign(4, 0.0);
-        int inner = 0;
-        for (const Sample& q : samples) {
-            const double s = q.device[face.run[0]], t = q.device[face.run[1]];
-            if (!on_face(press_faces[f], q.device) || ((s == 0 || s == 1) && (t == 0 || t == 1)))
-                continue;
-            const bool on_side = s == 0 || s == 1 || t == 0 || t == 1;
-            inner += !on_side;
-            face.u.push_back(s);
-            face.v.push_back(t);
+        if (e.t.size() < 2)
+            continue; // a corner on an edge that bounds no face
+        e.fit();
+        std::vector<double>& g = frame.on_grid[key];
+        for (int i = 0; i <= steps; i++)
             for (int k = 0; k < 3; k++)
-                face.departure[k].push_back(on_side ? 0.0 : q.log_xyz[k] - face.coons(k, s, t));
-        }
-        if (inner == 0 && face.fixed[3] != 1) {
-            reason = "no patch inside " + face_text(press_faces[f]);
+                g.push_back(e.log_at(k, (double)i / steps));
+    }
+}
+
+// Face f's corners and sides from the frame: false with the reason when one is missing,
+// or a side not at full black holds no patch between its ends.
+bool set_up_face(int f, const Frame& frame, Face& face, std::string& reason)
+{
+    const int* fd = press_faces[f];
+    int r = 0;
+    for (int c = 0; c < 4; c++) {
+        if (fd[c] < 0)
+            face.run[r++] = c;
+        face.fixed[c] = fd[c] < 0 ? 0 : fd[c];
+    }
+    for (int j = 0; j < 4; j++) {
+        double d[4];
+        std::copy(face.fixed, face.fixed + 4, d);
+        d[face.run[0]] = j & 1, d[face.run[1]] = j >> 1;
+        const auto at = frame.corners.find({d[0], d[1], d[2], d[3]});
+        if (at == frame.corners.end()) {
+            reason = "no patch at " + device_text(d) + ", a corner of " + face_text(fd);
             return false;
         }
-        face.triangulate();
+        std::copy(at->second->log_xyz, at->second->log_xyz + 3, face.corner[j]);
+        face.u.push_back(j & 1);
+        face.v.push_back(j >> 1);
     }
+    // v = 0 and v = 1 with u running, u = 0 and u = 1 with v running
+    for (int j = 0; j < 4; j++) {
+        double d[4];
+        std::copy(face.fixed, face.fixed + 4, d);
+        const int along = face.run[j < 2 ? 0 : 1], across = face.run[j < 2 ? 1 : 0];
+        d[along] = 0, d[across] = j & 1;
+        const int key = edge_key(along, d);
+        const Curve& e = frame.edges.at(key); // its corners are there
+        if (e.t.size() < 3 && !(along != 3 && d[3] == 1)) {
+            double end[4];
+            std::copy(d, d + 4, end);
+            end[along] = 1;
+            reason = "no patch between " + device_text(d) + " and " + device_text(end) +
+                     ", a side of " + face_text(fd);
+            return false;
+        }
+        face.side[j] = &e;
+        face.side_grid[j] = frame.on_grid.at(key).data();
+    }
+    return true;
+}
 
-    // The grid: a vertex on a device edge from that edge's curve, a face's inner vertex
-    // from the face; the edges' curves taken once at each step of the grid.
-    const int steps = cmyk_grid_steps;
-    std::map<int, std::vector<double>> edge_grid;
-    for (const auto& [key, e] : edges)
-        if (e.t.size() >= 2) {
-            std::vector<double>& g = edge_grid[key];
-            for (int i = 0; i <= steps; i++)
-                for (int k = 0; k < 3; k++)
-                    g.push_back(e.log_at(k, (double)i / steps));
-        }
-    for (Face& face : faces)
-        for (int j = 0; j < 4; j++) {
-            double d[4];
-            std::copy(face.fixed, face.fixed + 4, d);
-            d[face.run[j < 2 ? 1 : 0]] = j & 1;
-            face.side_grid[j] = edge_grid.at(edge_key(face.run[j < 2 ? 0 : 1], d)).data();
-        }
+// Face f's patches off its corners, their departures from its Coons patch (0 on a side)
+// and their triangulation: false with the reason when none lies inside a face not at
+// full black.
+bool add_patches(int f, const std::vector<Sample>& samples, Face& face, std::string& reason)
+{
+    for (int k = 0; k < 3; k++)
+        face.departure[k].assign(4, 0.0);
+    int inner = 0;
+    for (const Sample& q : samples) {
+        const double s = q.device[face.run[0]], t = q.device[face.run[1]];
+        if (!on_face(press_faces[f], q.device) || ((s == 0 || s == 1) && (t == 0 || t == 1)))
+            continue;
+        const bool on_side = s == 0 || s == 1 || t == 0 || t == 1;
+        inner += !on_side;
+        face.u.push_back(s);
+        face.v.push_back(t);
+        for (int k = 0; k < 3; k++)
+            face.departure[k].push_back(on_side ? 0.0 : q.log_xyz[k] - face.coons(k, s, t));
+    }
+    if (inner == 0 && face.fixed[3] != 1) {
+        reason = "no patch inside " + face_text(press_faces[f]);
+        return false;
+    }
+    face.triangulate();
+    return true;
+}
+
+// The boundary's grid through the faces: a vertex at a corner its patch, on a device edge
+// that edge's curve, inside a face the face's Coons patch and departure.
+Mesh sample_grid(const Frame& frame, const Face* faces, int steps)
+{
     const DeviceSurface grid = device_surface(4, steps);
     const auto step_of = [&](double x) { return (int)std::lround(x * steps); };
     std::vector<int> last(12, 0);
     Mesh out;
     out.triangles = grid.triangles;
     out.xyz.resize(grid.device.size() / 4 * 3);
-    for (std::size_t i = 0; i < grid.device.size() / 4; i++) {
-        const double* d = &grid.device[4 * i];
+    for (std::size_t n = 0; n < grid.device.size() / 4; n++) {
+        const double* d = &grid.device[4 * n];
         int inside = 0, running = 0;
         for (int c = 0; c < 4; c++)
             if (d[c] != 0 && d[c] != 1)
                 inside++, running = c;
         double log_xyz[3];
         if (inside == 0) {
-            const Sample* q = corners.at({d[0], d[1], d[2], d[3]});
+            const Sample* q = frame.corners.at({d[0], d[1], d[2], d[3]});
             std::copy(q->log_xyz, q->log_xyz + 3, log_xyz);
         } else if (inside == 1) {
-            const double* g = &edge_grid.at(edge_key(running, d))[3 * step_of(d[running])];
+            const double* g = &frame.on_grid.at(edge_key(running, d))[3 * step_of(d[running])];
             std::copy(g, g + 3, log_xyz);
         } else {
             int f = 0;
@@ -520,8 +516,25 @@ bool press_solid(const std::vector<DevicePatch>& patches, Mesh& solid, std::stri
             }
         }
         for (int k = 0; k < 3; k++)
-            out.xyz[3 * i + k] = std::exp(log_xyz[k]);
+            out.xyz[3 * n + k] = std::exp(log_xyz[k]);
     }
+    return out;
+}
+
+} // namespace
+
+bool press_solid(const std::vector<DevicePatch>& patches, Mesh& solid, std::string& reason)
+{
+    std::vector<Sample> samples;
+    if (!average_patches(patches, samples, reason))
+        return false;
+    Frame frame;
+    frame_of(samples, cmyk_grid_steps, frame);
+    Face faces[12];
+    for (int f = 0; f < 12; f++)
+        if (!set_up_face(f, frame, faces[f], reason) || !add_patches(f, samples, faces[f], reason))
+            return false;
+    Mesh out = sample_grid(frame, faces, cmyk_grid_steps);
 
     // device_surface orients its triangles alike; a press darkens as ink is added, which
     // turns them inwards or outwards by the device's map: whichever, the volume says.
