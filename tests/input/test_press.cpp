@@ -1,6 +1,7 @@
 // A CMYK press's solid from its patches: a synthetic press of known volume measured at the
-// IT8.7/4 chart's boundary patches, the mesh closed and facing out, the sets refused with
-// their reasons, and Debian's FOGRA39L characterisation data where it is installed.
+// IT8.7/4 and IT8.7/3 charts' boundary patches, the mesh closed and facing out, the order
+// of the patches, the sets refused with their reasons, and Debian's characterisation data
+// (FOGRA39L, TR002) where it is installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
