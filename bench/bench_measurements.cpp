@@ -4,7 +4,9 @@
 //
 // Fogra39 reads FOGRA39L.ti3 (1617 CMYK patches, Debian's icc-profiles-free) from memory,
 // as --measurements does after read_file: the target is under 5 ms. CubeSurface reads a
-// display's 602-patch 11-level RGB cube surface and builds its closed mesh.
+// display's 602-patch 11-level RGB cube surface and builds its closed mesh. PressSolid
+// reads FOGRA39L.ti3 with its solid (press_solid) and takes the solid's CIELAB volume as
+// the volume table does: the target is under 200 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,18 +15,29 @@
 #include <string>
 
 #include "input/input.h"
+#include "volume/volume.h"
 
-static void Fogra39(benchmark::State& state)
+static const char* const fogra39 = "/usr/share/color/icc/FOGRA39L.ti3";
+
+// The file's bytes; empty, and the benchmark skipped, when it is not installed.
+static std::string fogra39_bytes(benchmark::State& state)
 {
-    const char* path = "/usr/share/color/icc/FOGRA39L.ti3";
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fogra39, std::ios::binary);
     if (!in) {
         state.SkipWithError("FOGRA39L.ti3 is not installed (icc-profiles-free)");
-        return;
+        return "";
     }
     std::stringstream text;
     text << in.rdbuf();
-    const std::string bytes = text.str();
+    return text.str();
+}
+
+static void Fogra39(benchmark::State& state)
+{
+    const char* path = fogra39;
+    const std::string bytes = fogra39_bytes(state);
+    if (bytes.empty())
+        return;
     for (auto _ : state) {
         Measurements m;
         std::string error;
@@ -64,5 +77,23 @@ static void CubeSurface(benchmark::State& state)
     }
 }
 BENCHMARK(CubeSurface)->Unit(benchmark::kMillisecond);
+
+static void PressSolid(benchmark::State& state)
+{
+    const std::string bytes = fogra39_bytes(state);
+    if (bytes.empty())
+        return;
+    for (auto _ : state) {
+        Measurements m;
+        std::string error;
+        if (!read_measurements_memory(bytes.data(), bytes.size(), fogra39, m, error) ||
+            !m.has_solid) {
+            state.SkipWithError(error.empty() ? "FOGRA39L.ti3 gave no solid" : error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(map_volume(gamut_map(m.gamut, VolumeOptions{})));
+    }
+}
+BENCHMARK(PressSolid)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -56,8 +56,8 @@ TEST(Cgats, Fogra39)
     std::string error;
     ASSERT_TRUE(read_measurements(fogra39, m, error)) << error;
     ASSERT_EQ(m.patches.size(), 1617u);
-    EXPECT_FALSE(m.has_solid); // CMYK: the cube's surface is not the gamut's
-    EXPECT_EQ(m.gamut.solid.vertex_count(), 0);
+    EXPECT_TRUE(m.has_solid); // CMYK: the press's boundary from its patches (press_solid)
+    EXPECT_EQ(m.gamut.solid.vertex_count(), 12290);
     EXPECT_EQ(m.gamut.key, "FOGRA39L");
     EXPECT_EQ(m.gamut.name, "FOGRA39L");
     EXPECT_FALSE(m.gamut.matrix);
