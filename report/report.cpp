@@ -36,6 +36,8 @@ int report_main(int argc, const char* const* argv)
     UserInputs u;
     if (!load_inputs(o.inputs, u, error))
         return fail(error);
+    for (const std::string& note : u.notes)
+        std::fprintf(stderr, "gamutxy-report: %s\n", note.c_str());
     const OptimalSolid s = optimal_from_tables();
     int status = 0;
     // The answers are about solids: a measurement file whose patches hold none (a press's
