@@ -163,3 +163,27 @@ TEST(ReportVolumes, MeasurementFilesWithAGridOfTheCubesSurface)
             EXPECT_EQ(out, "gamutxy-report: " + path + c.output);
     }
 }
+
+// The program's standard error alone, its output thrown away (the '#' makes a comment of
+// the redirection run_report adds).
+static int report_errors(const std::string& args, std::string& err)
+{
+    return run_report(args + " 2>&1 >/dev/null #", err);
+}
+
+// What the reader assumed of a file is said on standard error, one line each, after the
+// program's name; a run with no files says nothing there.
+TEST(ReportVolumes, NotesOfWhatTheReaderAssumed)
+{
+    const std::string path = GAMUTXY_CORPUS "/measurements/rgbw_lcd_602.txt";
+    std::string err;
+    ASSERT_EQ(report_errors("--volumes --measurements " + path, err), 0) << err;
+    EXPECT_EQ(err, "gamutxy-report: " + path +
+                       ": device values read as 8-bit codes 0..255 (the file does not say; the "
+                       "largest is 255)\n"
+                       "gamutxy-report: " + path +
+                       ": XYZ read as absolute, in cd/m2 (the white's Y is 698.702, neither 1 "
+                       "nor 100)\n");
+    ASSERT_EQ(report_errors("--volumes", err), 0) << err;
+    EXPECT_EQ(err, "");
+}
