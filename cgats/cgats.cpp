@@ -77,6 +77,16 @@ bool structural(const Word& w)
            is(w, "END_DATA");
 }
 
+// A piece of the file for a message: in single quotes, control bytes shown as '?', at most
+// 40 bytes.
+std::string shown(std::string_view s)
+{
+    std::string q = "'";
+    for (std::size_t i = 0; i < s.size() && i < 40; i++)
+        q += (unsigned char)s[i] < 32 || s[i] == 127 ? '?' : s[i];
+    return q + (s.size() > 40 ? "...'" : "'");
+}
+
 // A count as a keyword gives it: digits only, at most nine.
 bool count_of(std::string_view s, std::size_t& n)
 {
@@ -213,13 +223,13 @@ bool Parser::close_table()
     std::size_t n = 0;
     if (const CgatsKeyword* k = table.keyword("NUMBER_OF_FIELDS"))
         if (!count_of(k->value, n) || n != table.fields.size())
-            return fail(k->line, "NUMBER_OF_FIELDS is '" + k->value.substr(0, 40) +
-                                     "' but the data format has " +
+            return fail(k->line, "NUMBER_OF_FIELDS is " + shown(k->value) +
+                                     " but the data format has " +
                                      std::to_string(table.fields.size()) + " fields");
     if (const CgatsKeyword* k = table.keyword("NUMBER_OF_SETS"))
         if (!count_of(k->value, n) || n != table.rows())
-            return fail(table.end_line, "NUMBER_OF_SETS is '" + k->value.substr(0, 40) +
-                                            "' but the data has " + std::to_string(table.rows()) +
+            return fail(table.end_line, "NUMBER_OF_SETS is " + shown(k->value) +
+                                            " but the data has " + std::to_string(table.rows()) +
                                             " rows");
     file.tables.push_back(std::move(table));
     open = false;

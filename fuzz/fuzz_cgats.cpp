@@ -1,8 +1,9 @@
 // libFuzzer target: the CGATS parser alone on any bytes. Besides what the sanitizers find,
-// every broken promise aborts: a refusal without a reason or with a line past the text's,
-// a result touched on failure; and of what it accepts, a table whose values are not its
-// rows times its fields, rows whose lines do not rise within the table's data, a keyword
-// without a name, a value that reads as a number that is not finite.
+// every broken promise aborts: a refusal without a reason, with a control byte in it or
+// with a line past the text's, a result touched on failure; and of what it accepts, a
+// table whose values are not its rows times its fields, rows whose lines do not rise
+// within the table's data, a keyword without a name, a value that reads as a number that
+// is not finite.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!parse_cgats(text, f, e)) {
         if (e.reason.empty() || e.line < 0 || (size_t)e.line > size + 1 || f.type != "untouched")
             std::abort();
+        for (char c : e.reason)
+            if ((unsigned char)c < 32 || c == 127)
+                std::abort();
         return 0;
     }
     if (f.type.empty())
@@ -28,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const CgatsTable& t : f.tables) {
         if (t.fields.empty() || t.values.size() != t.rows() * t.fields.size())
             std::abort();
-        if (!(t.format_line > last_line && t.data_line > t.format_line &&
-              t.end_line > t.data_line))
+        if (!(t.format_line > last_line && t.data_line > t.format_line && t.end_line > t.data_line))
             std::abort();
         int line = t.data_line;
         for (int row_line : t.row_lines) {

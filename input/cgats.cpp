@@ -7,7 +7,6 @@
 // white, and builds the solid.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 #include "cgats/cgats.h"
@@ -68,7 +67,8 @@ Fields fields_of(const CgatsFile& file, const CgatsTable& t)
     // Both sets of device fields: the colour representation the header names decides
     // (COLOR_REP "CMYK_LAB"), else RGB.
     const CgatsKeyword* rep = keyword(file, t, "COLOR_REP");
-    const bool says_cmyk = rep && cgats_same_name(std::string_view(rep->value).substr(0, 4), "CMYK");
+    const bool says_cmyk =
+        rep && cgats_same_name(std::string_view(rep->value).substr(0, 4), "CMYK");
     if (has_rgb && !(has_cmyk && says_cmyk)) {
         f.channels = 3;
         std::copy(r, r + 3, f.device);
@@ -262,7 +262,6 @@ bool cube_surface(const std::vector<Patch>& p, const std::vector<double>& levels
     return true;
 }
 
-
 // The grid of an RGB set: each channel's levels are its values on the patches where the
 // other two are 0 (the cube's edges from black), which must be the same for R, G and B, at
 // least two, from 0 to the device maximum `top`. False with the reason otherwise, and for
@@ -392,8 +391,8 @@ bool device_scale(double top, const Messages& msg, double& scale, std::vector<st
 //   Y = 1 nor at Y = 100 (the relative scales, within 0.5 %), the table is taken as
 //   absolute, in cd/m2, and the white's Y is its luminance.
 bool white_of(const CgatsFile& file, const CgatsTable& t, const std::vector<Patch>& patches,
-              int channels, double scale, const Messages& msg, double white[3],
-              double& luminance, std::vector<std::string>& notes)
+              int channels, double scale, const Messages& msg, double white[3], double& luminance,
+              std::vector<std::string>& notes)
 {
     const CgatsKeyword* type = keyword(file, t, "CGV_DISPLAY_TYPE");
     const bool reflective = type && cgats_same_name(type->value, "REFLECTIVE");
@@ -442,8 +441,8 @@ bool white_of(const CgatsFile& file, const CgatsTable& t, const std::vector<Patc
 // cube's surface at 11 levels an edge, each once, the levels rising and alike in R, G and
 // B, and Y rising along each edge from black to a primary. False at the first patch that
 // breaks it (its line), or at the data's end for a count.
-static bool check_surface_layout(const std::vector<Patch>& p, const CgatsTable& table,
-                                 double scale, const Messages& msg)
+static bool check_surface_layout(const std::vector<Patch>& p, const CgatsTable& table, double scale,
+                                 const Messages& msg)
 {
     const std::vector<int>& lines = table.row_lines;
     constexpr int levels = 11, points = 602;
@@ -478,9 +477,9 @@ static bool check_surface_layout(const std::vector<Patch>& p, const CgatsTable& 
         // device values and colours do not belong together.
         for (size_t k = 1; k < edge[c].size(); k++)
             if (!(p[edge[c][k].second].Y > p[edge[c][k - 1].second].Y))
-                return msg.fail(lines[edge[c][k].second],
-                                "Y does not rise along the " + name + " edge from black (at " +
-                                    number_text(edge[c][k].first) + ")");
+                return msg.fail(lines[edge[c][k].second], "Y does not rise along the " + name +
+                                                              " edge from black (at " +
+                                                              number_text(edge[c][k].first) + ")");
     }
     std::vector<double> grid(levels);
     for (int k = 0; k < levels; k++)
@@ -520,7 +519,8 @@ static bool read_patches(const CgatsTable& table, const Fields& f, double Xn, do
         auto number = [&](int field, const char* what, double& v) {
             if (parse_number(table.value(r, field), v))
                 return true;
-            return msg.fail(line, quoted(table.value(r, field)) + " is not a number (" + what + ")");
+            return msg.fail(line,
+                            quoted(table.value(r, field)) + " is not a number (" + what + ")");
         };
         for (int c = 0; c < f.channels; c++) {
             if (!number(f.device[c], device_name[c], q.device[c]))
@@ -580,8 +580,8 @@ static bool solid_of(const std::vector<Patch>& patches, int channels, double sca
     return press_solid(device, solid, reason);
 }
 
-static bool read_cgats(const void* data, std::size_t size, const std::string& name,
-                       Measurements& m, std::string& error, Need need)
+static bool read_cgats(const void* data, std::size_t size, const std::string& name, Measurements& m,
+                       std::string& error, Need need)
 {
     const Messages msg{name, error};
     const std::string_view text((const char*)data, data ? size : 0);
@@ -701,9 +701,8 @@ bool read_solid_measurements_memory(const void* data, std::size_t size, const st
     return read_cgats(data, size, name, m, error, Need::solid);
 }
 
-bool read_surface_measurements_memory(const void* data, std::size_t size,
-                                      const std::string& name, Measurements& m,
-                                      std::string& error)
+bool read_surface_measurements_memory(const void* data, std::size_t size, const std::string& name,
+                                      Measurements& m, std::string& error)
 {
     return read_cgats(data, size, name, m, error, Need::layout602);
 }

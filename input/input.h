@@ -44,10 +44,13 @@ bool read_profile_memory(const void* data, std::size_t size, const std::string& 
                          std::string& error);
 
 // --measurements FILE: CGATS text (.ti3, .txt, .it8) with device values (RGB_R/G/B or
-// CMYK_C/M/Y/K) and XYZ_X/Y/Z or LAB_L/A/B. Each patch becomes a point, XYZ relative to
-// the white patch (device white: RGB at its maximum, CMYK all zero) at Y = 1; where the
-// patches hold the device cube's surface on a grid, `gamut` gets that surface as its
-// solid (has_solid true).
+// CMYK_C/M/Y/K, 0..1, 0..100 or 8-bit codes 0..255, by their largest) and XYZ_X/Y/Z
+// (relative or in cd/m2) or LAB_L/A/B. Each patch becomes a point, XYZ relative to the
+// white at Y = 1: the white patch (device white: RGB at its maximum, CMYK all zero), or
+// for a reflective display (CGV_DISPLAY_TYPE REFLECTIVE) the perfect diffuse reflector
+// the file gives; where the patches hold the device cube's surface on a grid, `gamut`
+// gets that surface as its solid (has_solid true). What the reader had to assume (the
+// scale, absolute XYZ) is in `notes`.
 struct Measurements {
     std::vector<ColourPoint> patches;
     bool has_solid = false;

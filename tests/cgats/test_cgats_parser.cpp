@@ -18,26 +18,26 @@ static CgatsFile parsed(const std::string& text)
 // An Argyll .ti3 as it writes one: a data table, then a CAL table with its own type line.
 TEST(CgatsParser, KeepsKeywordsFieldsRowsAndTables)
 {
-    const std::string text = "CTI3   \n"                                          // 1
-                             "\n"                                                 // 2
-                             "DESCRIPTOR \"Argyll # Calibration \"\n"             // 3
-                             "INSTRUMENT\tKonica-Minolta\tCA-410\t\t\n"           // 4
-                             "KEYWORD \"SAMPLE_NAME\"   # a declaration\n"        // 5
-                             "LUMINANCE_XYZ_CDM2 \"95.1 100.0 108.9\"\n"          // 6
-                             "BEGIN_DATA_FORMAT\n"                                // 7
-                             "SAMPLE_ID SAMPLE_NAME\n"                            // 8
-                             "  RGB_R   # the rest on the next line\n"            // 9
-                             "END_DATA_FORMAT\n"                                  // 10
-                             "BEGIN_DATA\n"                                       // 11
-                             "1 \"A 1\" 100\n"                                    // 12
-                             "\n"                                                 // 13
-                             "2\t\"#B\"\t0.5\n"                                   // 14
-                             "END_DATA\n"                                         // 15
-                             "CAL\n"                                              // 16
-                             "DESCRIPTOR \"calibration\"\n"                       // 17
-                             "BEGIN_DATA_FORMAT RGB_I RGB_R END_DATA_FORMAT\n"    // 18
-                             "NUMBER_OF_SETS 1\n"                                 // 19
-                             "BEGIN_DATA\n0 0\nEND_DATA\n";                      // 20-22
+    const std::string text = "CTI3   \n"                                       // 1
+                             "\n"                                              // 2
+                             "DESCRIPTOR \"Argyll # Calibration \"\n"          // 3
+                             "INSTRUMENT\tKonica-Minolta\tCA-410\t\t\n"        // 4
+                             "KEYWORD \"SAMPLE_NAME\"   # a declaration\n"     // 5
+                             "LUMINANCE_XYZ_CDM2 \"95.1 100.0 108.9\"\n"       // 6
+                             "BEGIN_DATA_FORMAT\n"                             // 7
+                             "SAMPLE_ID SAMPLE_NAME\n"                         // 8
+                             "  RGB_R   # the rest on the next line\n"         // 9
+                             "END_DATA_FORMAT\n"                               // 10
+                             "BEGIN_DATA\n"                                    // 11
+                             "1 \"A 1\" 100\n"                                 // 12
+                             "\n"                                              // 13
+                             "2\t\"#B\"\t0.5\n"                                // 14
+                             "END_DATA\n"                                      // 15
+                             "CAL\n"                                           // 16
+                             "DESCRIPTOR \"calibration\"\n"                    // 17
+                             "BEGIN_DATA_FORMAT RGB_I RGB_R END_DATA_FORMAT\n" // 18
+                             "NUMBER_OF_SETS 1\n"                              // 19
+                             "BEGIN_DATA\n0 0\nEND_DATA\n";                    // 20-22
     const CgatsFile f = parsed(text);
     EXPECT_EQ(f.type, "CTI3");
     ASSERT_EQ(f.tables.size(), 2u);
@@ -161,6 +161,8 @@ TEST(CgatsParser, Refusals)
          "1 values where the data format has 2 fields"},
         {"CGATS.17\nNUMBER_OF_FIELDS 3\n" + format + "BEGIN_DATA\n1 2\nEND_DATA\n", 2,
          "NUMBER_OF_FIELDS is '3' but the data format has 2 fields"},
+        {"CGATS.17\nNUMBER_OF_FIELDS 2\x01\n" + format + "BEGIN_DATA\n1 2\nEND_DATA\n", 2,
+         "NUMBER_OF_FIELDS is '2?' but the data format has 2 fields"}, // a control byte shown
         {"CGATS.17\n" + format + "NUMBER_OF_SETS two\nBEGIN_DATA\n1 2\nEND_DATA\n", 8,
          "NUMBER_OF_SETS is 'two' but the data has 1 rows"},
         {"CGATS.17\n" + format + "BEGIN_DATA\n1 2\nBEGIN_DATA\n", 7,

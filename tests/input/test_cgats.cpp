@@ -411,8 +411,9 @@ TEST(Cgats, WhiteLuminance)
         double luminance;
         size_t notes;
     } cases[] = {
-        {"LUMINANCE_XYZ_CDM2", file("LUMINANCE_XYZ_CDM2 \"114.1 120.0 130.7\"\n",
-                                    "95.05 100 108.9", "41.24 21.26 1.93"), 120.0, 0},
+        {"LUMINANCE_XYZ_CDM2",
+         file("LUMINANCE_XYZ_CDM2 \"114.1 120.0 130.7\"\n", "95.05 100 108.9", "41.24 21.26 1.93"),
+         120.0, 0},
         {"absolute table", file("", "114.06 120 130.68", "49.488 25.512 2.316"), 120.0, 1},
         {"relative at 1", file("", "0.9505 1 1.089", "0.4124 0.2126 0.0193"), 0.0, 0},
     };
@@ -496,8 +497,9 @@ TEST(Cgats, SolidRefusals)
         {"edges short of the maximum", rgb_file(short_edge, 100),
          "display.ti3: no solid: the edges from black run from 0 to 90, not 0 to 100: no grid "
          "of the RGB cube"},
-        {"CMYK", "CGATS.17\nBEGIN_DATA_FORMAT\nCMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\n"
-                 "END_DATA_FORMAT\nBEGIN_DATA\n0 0 0 0 96 100 82\n100 0 0 0 20 30 60\nEND_DATA\n",
+        {"CMYK",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nCMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\n"
+         "END_DATA_FORMAT\nBEGIN_DATA\n0 0 0 0 96 100 82\n100 0 0 0 20 30 60\nEND_DATA\n",
          "display.ti3: no solid: no solid is made from CMYK patches yet"},
     };
     for (const auto& c : cases) {
@@ -506,8 +508,8 @@ TEST(Cgats, SolidRefusals)
         std::string error;
         EXPECT_TRUE(read_text(c.text, m, error, "display.ti3")) << error;
         EXPECT_FALSE(m.has_solid);
-        EXPECT_FALSE(read_solid_measurements_memory(c.text.data(), c.text.size(), "display.ti3",
-                                                    m, error));
+        EXPECT_FALSE(
+            read_solid_measurements_memory(c.text.data(), c.text.size(), "display.ti3", m, error));
         EXPECT_EQ(error, c.message);
     }
     // Y falling along an edge by more than the noise of a saturating display (1 % of the
@@ -534,10 +536,12 @@ TEST(Cgats, SolidRefusals)
 TEST(Numbers, ReadAlikeByStrtodAndFromChars)
 {
     const char* const cases[] = {
-        "0", "-0", "1", "12.5", ".5", "5.", "-.5", "1e3", "1E-3", "1e+3", "2.5e-310",
-        "0.1000000000000000055511151231257827", "1e400", "-1e400", "", "-", ".", "e5", "1e",
-        "1e+", "1.2.3", "--1", "+-1", " 1", "1 ", "0x10", "inf", "nan", "Infinity", "1,5",
-        "1d3", "١", "12a", "1e5x",
+        "0",     "-0",     "1",     "12.5", ".5",       "5.",
+        "-.5",   "1e3",    "1E-3",  "1e+3", "2.5e-310", "0.1000000000000000055511151231257827",
+        "1e400", "-1e400", "",      "-",    ".",        "e5",
+        "1e",    "1e+",    "1.2.3", "--1",  "+-1",      " 1",
+        "1 ",    "0x10",   "inf",   "nan",  "Infinity", "1,5",
+        "1d3",   "١",      "12a",   "1e5x",
     };
     for (const char* c : cases) {
         double a = -7, b = -7;
