@@ -367,11 +367,12 @@ size_t table_of(const CgatsFile& file, Fields& f)
 // The scale of the device values: 0..1, 0..100 (percent, as CGATS.17 gives them) or
 // 0..255 (8-bit codes, as display measurements give them). No keyword of the writers we
 // know says which, so the largest value decides; a scale other than percent is noted.
-bool device_scale(double top, const Messages& msg, double& scale, std::vector<std::string>& notes)
+bool device_scale(double top, int top_line, const Messages& msg, double& scale,
+                  std::vector<std::string>& notes)
 {
     if (top > 255)
-        return msg.fail(0, "device values up to " + number_text(top) +
-                               ": expected 0..1, 0..100 (percent) or 0..255 (8-bit codes)");
+        return msg.fail(top_line, "device values up to " + number_text(top) +
+                                      ": expected 0..1, 0..100 (percent) or 0..255 (8-bit codes)");
     scale = top <= 1 ? 1.0 : top <= 100 ? 100.0 : 255.0;
     if (scale != 100.0)
         notes.push_back(msg.name + ": device values read as " +
@@ -506,9 +507,11 @@ static bool check_surface_layout(const std::vector<Patch>& p, const CgatsTable& 
     return true;
 }
 
-// The patches' values, each checked where it is; `top` gets the largest device value.
+// The patches' values, each checked where it is; `top` gets the largest device value and
+// `top_line` its line.
 static bool read_patches(const CgatsTable& table, const Fields& f, double Xn, double Zn,
-                         const Messages& msg, std::vector<Patch>& patches, double& top)
+                         const Messages& msg, std::vector<Patch>& patches, double& top,
+                         int& top_line)
 {
     patches.assign(table.rows(), Patch{});
     const char* const* device_name = device_names[f.channels == 4];
@@ -529,7 +532,8 @@ static bool read_patches(const CgatsTable& table, const Fields& f, double Xn, do
                 return msg.fail(line, "negative device value " +
                                           quoted(table.value(r, f.device[c])) + " (" +
                                           device_name[c] + ")");
-            top = std::max(top, q.device[c]);
+            if (q.device[c] > top)
+                top = q.device[c], top_line = line;
         }
         double v[3];
         static const char* const xyz[3] = {"XYZ_X", "XYZ_Y", "XYZ_Z"};
@@ -610,9 +614,10 @@ static bool read_cgats(const void* data, std::size_t size, const std::string& na
         return false;
     std::vector<Patch> patches;
     double top = 0, scale = 100;
+    int top_line = 0;
     Measurements out;
-    if (!read_patches(table, f, Xn, Zn, msg, patches, top) ||
-        !device_scale(top, msg, scale, out.notes))
+    if (!read_patches(table, f, Xn, Zn, msg, patches, top, top_line) ||
+        !device_scale(top, top_line, msg, scale, out.notes))
         return false;
     if (need == Need::layout602) {
         if (f.channels != 3 || f.lab)

@@ -276,7 +276,7 @@ TEST(Cgats, Errors)
         {edit({{"2 100 0 0", "2 100 -1 0"}}),
          "test.ti3: line 9: negative device value '-1' (RGB_G)"},
         {edit({{"2 100 0 0", "2 256 0 0"}}),
-         "test.ti3: device values up to 256: expected 0..1, 0..100 (percent) or 0..255 "
+         "test.ti3: line 9: device values up to 256: expected 0..1, 0..100 (percent) or 0..255 "
          "(8-bit codes)"},
         {edit({{"95.05 100 108.9", "0 0 0"}, {"41.24 21.26 1.93", "0 0 0"}}),
          "test.ti3: no patch has a positive Y"},
