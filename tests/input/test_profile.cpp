@@ -20,27 +20,73 @@
 
 constexpr double fixed_tolerance = 1e-4; // s15Fixed16 colorants through an adaptation
 
+// A closed mesh, every triangle outward: each directed edge once, its reverse once.
+static void expect_outward_closed(const Mesh& m)
+{
+    ASSERT_GT(m.triangle_count(), 0);
+    std::map<std::pair<int, int>, int> directed;
+    for (int t = 0; t < m.triangle_count(); t++)
+        for (int e = 0; e < 3; e++)
+            directed[{m.triangles[3 * t + e], m.triangles[3 * t + (e + 1) % 3]}]++;
+    int bad = 0;
+    for (const auto& [edge, count] : directed)
+        if (count != 1 || directed.count({edge.second, edge.first}) != 1)
+            bad++;
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(mesh_volume(m), 0);
+}
+
+static Point2d xy_of(const double* xyz)
+{
+    const double s = xyz[0] + xyz[1] + xyz[2];
+    return {xyz[0] / s, xyz[1] / s};
+}
+
+// A matrix/TRC profile's gamut: its adapted colorants as red, green and blue, their
+// triangle as the outline, and its mesh in the device's own white: full red, green and
+// blue at those chromaticities, full white at the white with Y = 1.
 static void expect_primaries(const Gamut& g, const double want[8], double tol)
 {
-    ASSERT_TRUE(g.matrix);
+    ASSERT_FALSE(g.matrix);
     ASSERT_EQ(g.outline.size(), 3u);
-    // The triangle is counter-clockwise; red, green and blue each at one of its corners.
     const char* what[3] = {"red", "green", "blue"};
+    const Point2d primaries[3] = {g.red, g.green, g.blue};
+    const DeviceSurface s = device_surface(3, rgb_grid_steps);
+    ASSERT_EQ(s.device.size() / 3, (std::size_t)g.solid.vertex_count());
     for (int c = 0; c < 3; c++) {
         SCOPED_TRACE(what[c]);
+        EXPECT_NEAR(primaries[c].x, want[2 * c], tol);
+        EXPECT_NEAR(primaries[c].y, want[2 * c + 1], tol);
+        // The triangle is counter-clockwise, each primary at one of its corners.
         double best = 1;
         for (const Point2d& p : g.outline)
             best = std::min(best, std::hypot(p.x - want[2 * c], p.y - want[2 * c + 1]));
         EXPECT_LE(best, tol);
     }
-    // The matrix keeps them: each column's chromaticity.
-    for (int c = 0; c < 3; c++) {
-        const double S = g.m[c] + g.m[3 + c] + g.m[6 + c];
-        EXPECT_NEAR(g.m[c] / S, want[2 * c], tol) << what[c];
-        EXPECT_NEAR(g.m[3 + c] / S, want[2 * c + 1], tol) << what[c];
-    }
+    EXPECT_GT(polygon_area(g.outline), 0);
     EXPECT_NEAR(g.white.x, want[6], tol);
     EXPECT_NEAR(g.white.y, want[7], tol);
+    int corners = 0;
+    for (int v = 0; v < g.solid.vertex_count(); v++) {
+        const double* d = &s.device[3 * v];
+        const double* xyz = &g.solid.xyz[3 * v];
+        const int lit = (d[0] == 1) + (d[1] == 1) + (d[2] == 1);
+        const bool off = (d[0] == 0) + (d[1] == 0) + (d[2] == 0) + lit == 3;
+        if (!off || lit == 0 || lit == 2)
+            continue;
+        corners++;
+        const Point2d p = xy_of(xyz);
+        const Point2d at = lit == 3 ? Point2d{want[6], want[7]}
+                                    : d[0] == 1 ? primaries[0]
+                                    : d[1] == 1 ? primaries[1]
+                                                : primaries[2];
+        EXPECT_NEAR(p.x, at.x, tol) << "device " << d[0] << " " << d[1] << " " << d[2];
+        EXPECT_NEAR(p.y, at.y, tol) << "device " << d[0] << " " << d[1] << " " << d[2];
+        if (lit == 3) {
+            EXPECT_NEAR(xyz[1], 1.0, tol);
+        }
+    }
+    EXPECT_EQ(corners, 4);
 }
 
 static bool read_bytes(const std::string& bytes, Gamut& g, std::string& error,
@@ -92,7 +138,9 @@ TEST(InputProfile, MatrixProfilesGiveBackTheirPrimaries)
         EXPECT_EQ(g.white_name, c.white_name);
         EXPECT_EQ(g.key, "My.Display");
         EXPECT_EQ(g.name, "Made from primaries");
-        EXPECT_TRUE(g.solid.triangles.empty());
+        expect_outward_closed(g.solid);
+        EXPECT_EQ(g.display_levels.vertex_count(), 602);
+        expect_outward_closed(g.display_levels);
     }
 }
 
@@ -138,17 +186,7 @@ static void expect_outward_closed_mesh(const Gamut& g)
 {
     ASSERT_FALSE(g.matrix);
     const Mesh& m = g.solid;
-    ASSERT_GT(m.triangle_count(), 0);
-    std::map<std::pair<int, int>, int> directed;
-    for (int t = 0; t < m.triangle_count(); t++)
-        for (int e = 0; e < 3; e++)
-            directed[{m.triangles[3 * t + e], m.triangles[3 * t + (e + 1) % 3]}]++;
-    int bad = 0;
-    for (const auto& [edge, count] : directed)
-        if (count != 1 || directed.count({edge.second, edge.first}) != 1)
-            bad++;
-    EXPECT_EQ(bad, 0);
-    EXPECT_GT(mesh_volume(m), 0);
+    expect_outward_closed(m);
     double top = 0;
     for (int v = 0; v < m.vertex_count(); v++)
         top = std::max(top, m.xyz[3 * v + 1]);
