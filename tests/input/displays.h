@@ -26,13 +26,14 @@ struct Display {
 constexpr double p3_xy[8] = {0.680, 0.320,  0.265, 0.690,  0.150, 0.060,  0.3127, 0.3290};
 // clang-format on
 
-// Cineon's printing density log (10-bit code 685 white, 95 black, 0.002 density a code,
-// negative gamma 0.6) from the encoded value 0..1 to linear light, 0 below the black code.
+// A log curve after Cineon's printing density (0.002 density a 10-bit code, negative gamma
+// 0.6), its codes 95 (black) to 685 (white) spread over the encoded values 0..1: linear
+// light from 0 at black to 1 at white.
 inline double cineon(double v)
 {
     const double black = std::pow(10.0, (95.0 - 685.0) * 0.002 / 0.6);
-    const double lin = (std::pow(10.0, (v * 1023.0 - 685.0) * 0.002 / 0.6) - black) / (1 - black);
-    return lin < 0 ? 0.0 : lin > 1 ? 1.0 : lin;
+    const double code = 95.0 + v * (685.0 - 95.0);
+    return (std::pow(10.0, (code - 685.0) * 0.002 / 0.6) - black) / (1 - black);
 }
 
 // A channel's light from its encoded value: the curve scaled to leave room for the black,
