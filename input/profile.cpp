@@ -434,8 +434,8 @@ bool profile_gamut(const Lcms& lcms, cmsHPROFILE h, bool cmyk, bool matrix_trc,
     const int channels = s.unit.channels;
     Mesh mesh, levels;
     mesh.triangles = s.unit.triangles;
-    bool finite = device_xyz(t.get(), s.lcms.data(), (int)(s.lcms.size() / channels), adapt,
-                             mesh.xyz);
+    bool finite =
+        device_xyz(t.get(), s.lcms.data(), (int)(s.lcms.size() / channels), adapt, mesh.xyz);
     if (finite && !cmyk) {
         const Mesh& cube = display_cube();
         levels.triangles = cube.triangles;
@@ -489,8 +489,8 @@ bool read_with(const Lcms& lcms, const void* data, std::size_t size, const std::
     const bool lut = cmsIsTag(h.get(), cmsSigAToB0Tag) || cmsIsTag(h.get(), cmsSigAToB1Tag) ||
                      cmsIsTag(h.get(), cmsSigDToB0Tag) || cmsIsTag(h.get(), cmsSigDToB1Tag);
     const bool cmyk = space == cmsSigCmykData;
-    return profile_gamut(lcms, h.get(), cmyk, !cmyk && !lut && cmsIsMatrixShaper(h.get()), name,
-                         g, error);
+    return profile_gamut(lcms, h.get(), cmyk, !cmyk && !lut && cmsIsMatrixShaper(h.get()), name, g,
+                         error);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // The maps of the gamuts and of the two references that are not displays: the optimal
 // colour solid, from its sections, and Pointer's gamut, from its table.
-#include <array>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 
 #include "volume/volume.h"
 
@@ -27,7 +26,7 @@ static Mesh subdivided(const Mesh& m, int k)
 {
     Mesh out;
     out.xyz = m.xyz;
-    std::map<std::array<int, 3>, int> on_edge; // (lower end, upper end, step from lower)
+    std::unordered_map<long long, int> on_edge; // an edge (lower end, upper end): its first point
     auto point = [&](const double* a, double wb, const double* b, double wc, const double* c) {
         for (int r = 0; r < 3; r++)
             out.xyz.push_back((a[r] + wb * (b[r] - a[r])) + wc * (c[r] - a[r]));
@@ -40,13 +39,12 @@ static Mesh subdivided(const Mesh& m, int k)
             return q;
         if (p > q)
             std::swap(p, q), step = k - step;
-        const auto found = on_edge.find({p, q, step});
-        if (found != on_edge.end())
-            return found->second;
-        const int v = point(&m.xyz[3 * (size_t)p], (double)step / k, &m.xyz[3 * (size_t)q], 0.0,
-                            &m.xyz[3 * (size_t)p]);
-        on_edge[{p, q, step}] = v;
-        return v;
+        const auto found = on_edge.emplace((long long)p * m.vertex_count() + q, out.vertex_count());
+        if (found.second) // its k - 1 points, from the lower end up
+            for (int i = 1; i < k; i++)
+                point(&m.xyz[3 * (size_t)p], (double)i / k, &m.xyz[3 * (size_t)q], 0.0,
+                      &m.xyz[3 * (size_t)p]);
+        return found.first->second + step - 1;
     };
     std::vector<int> grid((size_t)(k + 1) * (k + 1));
     for (int t = 0; t < m.triangle_count(); t++) {

@@ -57,7 +57,8 @@ inline cmsToneCurve* tone_curve(const Display& d)
         std::vector<float> table(4096);
         for (std::size_t i = 0; i < table.size(); i++)
             table[i] = (float)decode(d, (double)i / (table.size() - 1));
-        return cmsBuildTabulatedToneCurveFloat(nullptr, (cmsUInt32Number)table.size(), table.data());
+        return cmsBuildTabulatedToneCurveFloat(nullptr, (cmsUInt32Number)table.size(),
+                                               table.data());
     }
     const double g = d.curve == Curve::gamma22 ? 2.2 : 1.0;
     const double params[7] = {g, std::pow(1 - d.black, 1 / g), 0.0, 0.0, 0.0, d.black, d.black};

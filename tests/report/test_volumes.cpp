@@ -230,15 +230,15 @@ TEST(ReportVolumes, DisplayProfilesGiveTheirMeasurementsFigures)
         }
         const std::string key = d.name, measured = std::string(d.name) + "-602";
         std::string out;
-        ASSERT_EQ(run_report("--volumes --csv --profile " + profile + " --measurements " + patches,
-                             out),
-                  0)
+        ASSERT_EQ(
+            run_report("--volumes --csv --profile " + profile + " --measurements " + patches, out),
+            0)
             << out;
         expect_same_figures(csv_figures(out), key, measured, 2e-4, 0.02);
         if (d.black > 0)
             continue;
-        ASSERT_EQ(run_report("--volumes --csv --method converged --profile " + profile + space, out),
-                  0)
+        ASSERT_EQ(
+            run_report("--volumes --csv --method converged --profile " + profile + space, out), 0)
             << out;
         expect_same_figures(csv_figures(out), key, "p3", 2e-4, 0.02);
     }
