@@ -1,7 +1,8 @@
 // ICC profiles: matrix/TRC profiles read back to the primaries they were made from, in both
-// versions and both ways of adapting to the media white; the real profiles Debian ships;
-// the meshes of LUT profiles (RGB and CMYK) closed, outward and converged; and every
-// refusal, one line naming the file, with nothing from Little CMS on the terminal.
+// versions and both ways of adapting to the media white, and to the black and curves of the
+// displays they describe; the real profiles Debian ships; the meshes of LUT profiles (RGB
+// and CMYK) closed, outward and converged, their outline unmoved by near-black noise; and
+// every refusal, one line naming the file, with nothing from Little CMS on the terminal.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <sys/stat.h>
