@@ -1,6 +1,6 @@
 // libFuzzer target for the ICC profile reader: any bytes through read_profile_memory.
 // Little CMS is fuzzed upstream; what this exercises is our glue around it: the size and
-// class checks, the colorants' adaptation, the mesh and its outline. Besides the
+// class checks, the colorants' adaptation, the meshes and the outline. Besides the
 // sanitizers' findings, it stops on a broken promise of the reader: a refusal that is not
 // one printable line naming the file, or a gamut with a number that is not finite, a
 // triangle that points past the vertices, or an outline of fewer than three corners.
@@ -26,6 +26,16 @@ static void require(bool ok)
         std::abort();
 }
 
+// A closed mesh's promises: finite vertices, triangles within them.
+static void check_mesh(const Mesh& m)
+{
+    require(m.vertex_count() > 0 && m.triangle_count() > 0);
+    for (double v : m.xyz)
+        require(std::isfinite(v));
+    for (int i : m.triangles)
+        require(i >= 0 && i < m.vertex_count());
+}
+
 static void check_gamut(const Gamut& g)
 {
     require(!g.key.empty() && !g.name.empty() && g.name.size() <= 40);
@@ -33,21 +43,14 @@ static void check_gamut(const Gamut& g)
     require(g.outline.size() >= 3);
     for (const Point2d& p : g.outline)
         require(std::isfinite(p.x) && std::isfinite(p.y));
-    if (g.matrix) {
-        double inv[9];
-        for (double e : g.m)
-            require(std::isfinite(e));
-        require(invert3(g.m, inv));
-        require(g.solid.triangles.empty());
-        return;
+    require(!g.matrix); // every profile is read through its transform
+    check_mesh(g.solid);
+    require(mesh_volume(g.solid) > 0);
+    // An RGB profile's cube at 11 levels: 602 points on the same transform.
+    if (!g.display_levels.triangles.empty()) {
+        check_mesh(g.display_levels);
+        require(g.display_levels.vertex_count() == 602);
     }
-    const Mesh& m = g.solid;
-    require(m.vertex_count() > 0 && m.triangle_count() > 0);
-    for (double v : m.xyz)
-        require(std::isfinite(v));
-    for (int i : m.triangles)
-        require(i >= 0 && i < m.vertex_count());
-    require(mesh_volume(m) > 0);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

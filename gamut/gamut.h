@@ -162,9 +162,12 @@ struct Gamut {
     bool matrix = false;    // an additive RGB display: the unit cube through m, exactly
     double m[9] = {};       // RGB -> XYZ, row-major, when matrix
     Point2d red{0, 0}, green{0, 0}, blue{0, 0}; // the primaries' chromaticities, when matrix
+                                                // or a matrix/TRC profile
     std::vector<Point2d> outline; // the chromaticity outline on xy, counter-clockwise: the
-                                  // triangle of a matrix gamut, else the convex hull of the
-                                  // solid's vertices
+                                  // primaries' triangle of a matrix gamut or a matrix/TRC
+                                  // profile, the colours at full drive of a channel of any
+                                  // other profile (full_drive_outline), else the convex hull
+                                  // of the solid's vertices
     Mesh solid;             // when not matrix: the closed surface (empty: no solid)
     Mesh display_levels;    // a profile's RGB cube surface at 11 levels an edge (602 points)
                             // through its own transform, as display volume measurements

@@ -34,11 +34,14 @@ bool checked_matrix_gamut(const std::string& key, const std::string& name, Point
                           Gamut& g, std::string& reason);
 
 // --profile FILE: an ICC profile (v2 or v4) of an RGB or CMYK device, of the display,
-// output or input class, read with Little CMS. The gamut is the device space [0, 1]^n
-// through the profile's relative colorimetric transform to PCS XYZ (D50, the media white
-// at Y = 1); a matrix/TRC RGB profile (with no LUT) is a matrix gamut, its colorants
-// adapted back to the media white, anything else a mesh from the device cube's boundary
-// on a grid (device_surface). A grey profile is refused: its colours lie on one line.
+// output or input class, read with Little CMS. The gamut is a mesh: the device space's
+// boundary on a grid (device_surface) through the profile's relative colorimetric
+// transform to PCS XYZ (D50, the media white at Y = 1), so that its black, its curves and
+// any clipping are the profile's. A matrix/TRC RGB profile (with no LUT) has its colours
+// adapted back to the media white, its adapted colorants as red, green and blue and their
+// triangle as its outline; any other profile's outline is full_drive_outline of its
+// colours. An RGB profile also gets display_levels, the cube's surface at 11 levels an
+// edge through the same transform. A grey profile is refused: its colours lie on one line.
 bool read_profile(const std::string& path, Gamut& g, std::string& error);
 bool read_profile_memory(const void* data, std::size_t size, const std::string& name, Gamut& g,
                          std::string& error);

@@ -1,7 +1,8 @@
 // ICC profiles through Little CMS: the checks that say which profiles describe a device's
-// colours, the matrix of a matrix/TRC display, and the mesh of any other RGB or CMYK
-// device from its relative colorimetric transform. Little CMS reads and evaluates the
-// profile; the only bytes read here are the header's size field, to report truncation.
+// colours, and the mesh of any RGB or CMYK device from its relative colorimetric
+// transform, with the primaries of a matrix/TRC display as its outline. Little CMS reads
+// and evaluates the profile; the only bytes read here are the header's size field, to
+// report truncation.
 #include <lcms2.h>
 #include <lcms2_plugin.h>
 
@@ -213,27 +214,23 @@ bool chromaticity(const cmsCIEXYZ& c, Point2d& xy)
     return xy.y != 0;
 }
 
-// A matrix/TRC RGB profile: its colorants are the primaries adapted to D50 for the PCS.
-// They are adapted back to the source white with the inverse of the chromatic adaptation
-// tag where the profile has one (every v4 profile, whose media white tag holds D50), else
-// from D50 to the media white tag by Bradford (Little CMS's cmsAdaptToIlluminant), as v2
-// profiles that store the real media white were made. The white is the sum of the adapted
-// colorants: the device's R = G = B = 1.
-bool matrix_profile(const Lcms& lcms, cmsHPROFILE h, const std::string& name, Gamut& g,
-                    std::string& error)
+constexpr double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+// XYZ through a 3 x 3 matrix, row-major, each row's sum in one order.
+void apply(const double m[9], const double in[3], double out[3])
 {
-    const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
-                                     cmsSigBlueColorantTag};
-    const char* what[3] = {"red", "green", "blue"};
-    cmsCIEXYZ col[3];
-    for (int c = 0; c < 3; c++) {
-        const cmsCIEXYZ* t = static_cast<const cmsCIEXYZ*>(cmsReadTag(h, tags[c]));
-        if (!t) {
-            error = name + ": unreadable " + what[c] + " colorant" + lcms.reason();
-            return false;
-        }
-        col[c] = *t;
-    }
+    for (int r = 0; r < 3; r++)
+        out[r] = (m[3 * r] * in[0] + m[3 * r + 1] * in[1]) + m[3 * r + 2] * in[2];
+}
+
+// The adaptation that takes a matrix/TRC profile's PCS colours (D50) back to the device's
+// own white: the inverse of the chromatic adaptation tag where the profile has one (every
+// v4 profile, whose media white tag holds D50), else Bradford from D50 to the media white
+// tag (Little CMS's cmsAdaptToIlluminant, linear, so its columns are the unit vectors'
+// images), as v2 profiles that store the real media white were made; with neither, none.
+bool media_adaptation(const Lcms& lcms, cmsHPROFILE h, const std::string& name, double m[9],
+                      std::string& error)
+{
     // The chad tag reads as 9 doubles, row by row. A tag of fewer numbers is an error that
     // older Little CMS only reports and returns all the same: take a tag only when its read
     // reported nothing.
@@ -246,25 +243,48 @@ bool matrix_profile(const Lcms& lcms, cmsHPROFILE h, const std::string& name, Ga
         return false;
     }
     if (chad) {
-        double inv[9];
-        if (!invert3(chad, inv)) {
+        if (!invert3(chad, m)) {
             error = name + ": the chromatic adaptation tag has no inverse";
             return false;
         }
-        for (cmsCIEXYZ& c : col) {
-            const double v[3] = {c.X, c.Y, c.Z};
-            c.X = inv[0] * v[0] + inv[1] * v[1] + inv[2] * v[2];
-            c.Y = inv[3] * v[0] + inv[4] * v[1] + inv[5] * v[2];
-            c.Z = inv[6] * v[0] + inv[7] * v[1] + inv[8] * v[2];
+        return true;
+    }
+    std::copy(identity, identity + 9, m);
+    if (!media)
+        return true;
+    for (int c = 0; c < 3; c++) {
+        const cmsCIEXYZ unit = {identity[c], identity[3 + c], identity[6 + c]};
+        cmsCIEXYZ image;
+        if (!cmsAdaptToIlluminant(&image, cmsD50_XYZ(), media, &unit)) {
+            error = name + ": no adaptation from D50 to the media white";
+            return false;
         }
-    } else if (media) {
-        for (cmsCIEXYZ& c : col) {
-            const cmsCIEXYZ pcs = c;
-            if (!cmsAdaptToIlluminant(&c, cmsD50_XYZ(), media, &pcs)) {
-                error = name + ": no adaptation from D50 to the media white";
-                return false;
-            }
+        m[c] = image.X, m[3 + c] = image.Y, m[6 + c] = image.Z;
+    }
+    return true;
+}
+
+// A matrix/TRC RGB profile's primaries: its colorants, the primaries adapted to D50 for
+// the PCS, taken back to the device's white by `adapt`. The white is the sum of the
+// adapted colorants, the device's R = G = B = 1. g gets key, name, white, the primaries
+// and their triangle as its outline, formed as a matrix gamut's.
+bool colorant_triangle(const Lcms& lcms, cmsHPROFILE h, const std::string& name,
+                       const double adapt[9], Gamut& g, std::string& error)
+{
+    const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                     cmsSigBlueColorantTag};
+    const char* what[3] = {"red", "green", "blue"};
+    cmsCIEXYZ col[3];
+    for (int c = 0; c < 3; c++) {
+        const cmsCIEXYZ* t = static_cast<const cmsCIEXYZ*>(cmsReadTag(h, tags[c]));
+        if (!t) {
+            error = name + ": unreadable " + what[c] + " colorant" + lcms.reason();
+            return false;
         }
+        const double pcs[3] = {t->X, t->Y, t->Z};
+        double own[3];
+        apply(adapt, pcs, own);
+        col[c] = {own[0], own[1], own[2]};
     }
     Point2d p[3], white;
     const cmsCIEXYZ sum = {col[0].X + col[1].X + col[2].X, col[0].Y + col[1].Y + col[2].Y,
@@ -302,29 +322,105 @@ constexpr int rgb_steps = 4, cmyk_steps = 4;
 constexpr int rgb_steps = rgb_grid_steps, cmyk_steps = cmyk_grid_steps;
 #endif
 
-// The device spaces' grids, made once: in Little CMS's floating-point ranges, RGB 0..1 and
-// CMYK 0..100 (percent).
-const DeviceSurface& surface(bool cmyk)
+// A device space's boundary on its grid, made once: the device values in [0, 1], and as
+// Little CMS's floating-point formats take them (RGB 0..1, CMYK 0..100, percent).
+struct Grid {
+    DeviceSurface unit;
+    std::vector<double> lcms;
+};
+const Grid& grid(bool cmyk)
 {
-    static const DeviceSurface rgb = device_surface(3, rgb_steps);
-    static const DeviceSurface percent = [] {
-        DeviceSurface s = device_surface(4, cmyk_steps);
-        for (double& v : s.device)
+    static const Grid rgb = [] {
+        Grid g{device_surface(3, rgb_steps), {}};
+        g.lcms = g.unit.device;
+        return g;
+    }();
+    static const Grid percent = [] {
+        Grid g{device_surface(4, cmyk_steps), {}};
+        g.lcms = g.unit.device;
+        for (double& v : g.lcms)
             v *= 100.0;
-        return s;
+        return g;
     }();
     return cmyk ? percent : rgb;
+}
+
+// The RGB cube's surface at 11 levels an edge (0, 0.1, .., 1), 602 points, the vertices
+// its device values: each grid square split along the diagonal joining the corners where
+// one free channel is up and the other down, as display volume measurements triangulate
+// their 602 patches (cube_surface joins the lowest and highest corners instead).
+const Mesh& display_cube()
+{
+    static const Mesh cube = [] {
+        Mesh m = cube_surface(identity, 10);
+        for (std::size_t k = 0; k + 5 < m.triangles.size(); k += 6) {
+            int* q = &m.triangles[k]; // (q0, q1, q2), (q0, q2, q3) of the square q0 q1 q2 q3
+            const int q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[5];
+            const int split[6] = {q0, q1, q3, q1, q2, q3};
+            std::copy(split, split + 6, q);
+        }
+        return m;
+    }();
+    return cube;
 }
 
 // Little CMS's allowance of memory for a profile: this, and 16 bytes more for each byte of
 // the file.
 constexpr std::size_t lcms_memory = 32u << 20;
 
-// Any other RGB or CMYK profile: the device space's boundary (device_surface) through the
-// relative colorimetric transform to XYZ of the D50 PCS, the media white at Y = 1.
-bool mesh_profile(const Lcms& lcms, cmsHPROFILE h, bool cmyk, const std::string& name, Gamut& g,
-                  std::string& error)
+// `count` device colours through the transform, then through `adapt`: false when one is
+// not a finite number.
+bool device_xyz(cmsHTRANSFORM t, const double* device, int count, const double adapt[9],
+                std::vector<double>& xyz)
 {
+    xyz.resize((std::size_t)count * 3);
+    cmsDoTransform(t, device, xyz.data(), (cmsUInt32Number)count);
+    for (std::size_t v = 0; v < xyz.size(); v += 3) {
+        const double pcs[3] = {xyz[v], xyz[v + 1], xyz[v + 2]};
+        apply(adapt, pcs, &xyz[v]);
+    }
+    for (double v : xyz)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+// The mesh facing outwards: a device whose channels map the cube with the opposite
+// handedness turns it inside out. Its volume in XYZ, before the turn.
+double face_outwards(Mesh& mesh)
+{
+    const double volume = mesh_volume(mesh);
+    if (volume < 0)
+        for (int i = 0; i < mesh.triangle_count(); i++)
+            std::swap(mesh.triangles[3 * i + 1], mesh.triangles[3 * i + 2]);
+    return volume;
+}
+
+// Every RGB or CMYK profile: the device space's boundary (device_surface) through the
+// relative colorimetric transform to XYZ of the D50 PCS, the media white at Y = 1, so that
+// the black, the curves and any clipping are the profile's own. A matrix/TRC profile's
+// colours are then adapted back to the device's white, and its outline is its primaries'
+// triangle; any other profile stays in the PCS, its outline from its colours at full drive
+// (full_drive_outline), so that near-black noise cannot widen it. An RGB profile also
+// gets the cube's surface at 11 levels through the same transform (display_levels).
+bool profile_gamut(const Lcms& lcms, cmsHPROFILE h, bool cmyk, bool matrix_trc,
+                   const std::string& name, Gamut& g, std::string& error)
+{
+    Gamut made;
+    double adapt[9];
+    std::copy(identity, identity + 9, adapt);
+    if (matrix_trc) {
+        if (!media_adaptation(lcms, h, name, adapt, error) ||
+            !colorant_triangle(lcms, h, name, adapt, made, error))
+            return false;
+        made.matrix = false; // the primaries' matrix ignores the curves and the black
+        std::fill(made.m, made.m + 9, 0.0);
+    } else {
+        made.key = stem(name);
+        made.name = description(h, made.key);
+        made.white_name = "D50";
+        made.white = {cmsD50_xyY()->x, cmsD50_xyY()->y};
+    }
     Profile xyz(cmsCreateXYZProfileTHR(lcms.ctx()));
     Transform t;
     if (xyz)
@@ -334,41 +430,31 @@ bool mesh_profile(const Lcms& lcms, cmsHPROFILE h, bool cmyk, const std::string&
         error = name + ": Little CMS cannot transform its colours" + lcms.reason();
         return false;
     }
-    const DeviceSurface& s = surface(cmyk);
-    const int count = (int)(s.device.size() / s.channels);
-    Mesh mesh;
-    mesh.triangles = s.triangles;
-    mesh.xyz.resize((std::size_t)count * 3);
-    cmsDoTransform(t.get(), s.device.data(), mesh.xyz.data(), (cmsUInt32Number)count);
-    for (double v : mesh.xyz)
-        if (!std::isfinite(v)) {
-            error = name + ": the profile gives colours that are not finite numbers";
-            return false;
-        }
-    const double volume = mesh_volume(mesh);
-    std::vector<Point2d> xy;
-    for (int v = 0; v < mesh.vertex_count(); v++) {
-        const cmsCIEXYZ c = {mesh.xyz[3 * v], mesh.xyz[3 * v + 1], mesh.xyz[3 * v + 2]};
-        Point2d p;
-        if (chromaticity(c, p))
-            xy.push_back(p);
+    const Grid& s = grid(cmyk);
+    const int channels = s.unit.channels;
+    Mesh mesh, levels;
+    mesh.triangles = s.unit.triangles;
+    bool finite =
+        device_xyz(t.get(), s.lcms.data(), (int)(s.lcms.size() / channels), adapt, mesh.xyz);
+    if (finite && !cmyk) {
+        const Mesh& cube = display_cube();
+        levels.triangles = cube.triangles;
+        finite = device_xyz(t.get(), cube.xyz.data(), cube.vertex_count(), adapt, levels.xyz);
     }
-    std::vector<Point2d> outline = convex_hull(xy);
-    if (!(volume != 0) || outline.size() < 3) {
+    if (!finite) {
+        error = name + ": the profile gives colours that are not finite numbers";
+        return false;
+    }
+    if (!matrix_trc)
+        made.outline = full_drive_outline(channels, s.unit.device, mesh.xyz);
+    if (!(face_outwards(mesh) != 0) || made.outline.size() < 3) {
         error = name + ": the profile's colours enclose no volume";
         return false;
     }
-    if (volume < 0)
-        for (int i = 0; i < mesh.triangle_count(); i++)
-            std::swap(mesh.triangles[3 * i + 1], mesh.triangles[3 * i + 2]);
-
-    Gamut made;
-    made.key = stem(name);
-    made.name = description(h, made.key);
-    made.white_name = "D50";
-    made.white = {cmsD50_xyY()->x, cmsD50_xyY()->y};
-    made.outline = std::move(outline);
+    if (!cmyk)
+        face_outwards(levels);
     made.solid = std::move(mesh);
+    made.display_levels = std::move(levels);
     g = std::move(made);
     return true;
 }
@@ -402,9 +488,9 @@ bool read_with(const Lcms& lcms, const void* data, std::size_t size, const std::
     // Little CMS takes a LUT before the matrix when a profile has both; so do we.
     const bool lut = cmsIsTag(h.get(), cmsSigAToB0Tag) || cmsIsTag(h.get(), cmsSigAToB1Tag) ||
                      cmsIsTag(h.get(), cmsSigDToB0Tag) || cmsIsTag(h.get(), cmsSigDToB1Tag);
-    if (space == cmsSigRgbData && !lut && cmsIsMatrixShaper(h.get()))
-        return matrix_profile(lcms, h.get(), name, g, error);
-    return mesh_profile(lcms, h.get(), space == cmsSigCmykData, name, g, error);
+    const bool cmyk = space == cmsSigCmykData;
+    return profile_gamut(lcms, h.get(), cmyk, !cmyk && !lut && cmsIsMatrixShaper(h.get()), name, g,
+                         error);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The maps of the gamuts and of the two references that are not displays: the optimal
 // colour solid, from its sections, and Pointer's gamut, from its table.
 #include <cmath>
+#include <unordered_map>
 
 #include "volume/stored.h"
 #include "volume/volume.h"
@@ -18,13 +19,100 @@ static CylinderMap empty_map(const VolumeOptions& o)
     return m;
 }
 
+// The mesh with each triangle cut into k^2, its new vertices linear in XYZ between its
+// corners: the same surface in XYZ, whose triangles, flat in CIELAB once mapped, follow
+// its bend there more closely. A point on an edge is computed from the edge's ends in the
+// order of their indices, so that both triangles sharing the edge share the point.
+static Mesh subdivided(const Mesh& m, int k)
+{
+    Mesh out;
+    out.xyz = m.xyz;
+    std::unordered_map<long long, int> on_edge; // an edge (lower end, upper end): its first point
+    auto point = [&](const double* a, double wb, const double* b, double wc, const double* c) {
+        for (int r = 0; r < 3; r++)
+            out.xyz.push_back((a[r] + wb * (b[r] - a[r])) + wc * (c[r] - a[r]));
+        return out.vertex_count() - 1;
+    };
+    auto edge_point = [&](int p, int q, int step) { // step of k from p towards q
+        if (step == 0)
+            return p;
+        if (step == k)
+            return q;
+        if (p > q)
+            std::swap(p, q), step = k - step;
+        const auto found = on_edge.emplace((long long)p * m.vertex_count() + q, out.vertex_count());
+        if (found.second) // its k - 1 points, from the lower end up
+            for (int i = 1; i < k; i++)
+                point(&m.xyz[3 * (size_t)p], (double)i / k, &m.xyz[3 * (size_t)q], 0.0,
+                      &m.xyz[3 * (size_t)p]);
+        return found.first->second + step - 1;
+    };
+    std::vector<int> grid((size_t)(k + 1) * (k + 1));
+    for (int t = 0; t < m.triangle_count(); t++) {
+        const int a = m.triangles[3 * t], b = m.triangles[3 * t + 1], c = m.triangles[3 * t + 2];
+        // Vertex (i, j): i steps towards b, j towards c, i + j <= k.
+        for (int j = 0; j <= k; j++)
+            for (int i = 0; i + j <= k; i++) {
+                int v;
+                if (j == 0)
+                    v = edge_point(a, b, i);
+                else if (i == 0)
+                    v = edge_point(a, c, j);
+                else if (i + j == k)
+                    v = edge_point(b, c, j);
+                else
+                    v = point(&m.xyz[3 * (size_t)a], (double)i / k, &m.xyz[3 * (size_t)b],
+                              (double)j / k, &m.xyz[3 * (size_t)c]);
+                grid[(size_t)j * (k + 1) + i] = v;
+            }
+        auto at = [&](int i, int j) { return grid[(size_t)j * (k + 1) + i]; };
+        for (int j = 0; j < k; j++)
+            for (int i = 0; i + j < k; i++) {
+                out.triangles.insert(out.triangles.end(), {at(i, j), at(i + 1, j), at(i, j + 1)});
+                if (i + j + 1 < k)
+                    out.triangles.insert(out.triangles.end(),
+                                         {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+            }
+    }
+    return out;
+}
+
+// A mesh gamut's own surface, refined by cutting its triangles until the volume moves by
+// under 0.01 %: the surface it samples, in XYZ, with CIELAB's bend followed.
+static CylinderMap converged_mesh_map(const Mesh& solid, const LabFrame& f, const VolumeOptions& o)
+{
+    CylinderMap m = cylinder_map(lab_mesh(solid, f), o);
+    double v = map_volume(m);
+    for (int k = 2; k <= 8; k *= 2) {
+        CylinderMap finer = cylinder_map(lab_mesh(subdivided(solid, k), f), o);
+        const double w = map_volume(finer);
+        m = std::move(finer);
+        if (std::fabs(w - v) < 1e-4 * std::fabs(w))
+            break;
+        v = w;
+    }
+    return m;
+}
+
 CylinderMap gamut_map(const Gamut& g, const VolumeOptions& o, int* levels)
 {
     if (levels)
         *levels = 0;
     const LabFrame f = lab_frame(g.white, o.adaptation);
-    if (!g.matrix)
-        return g.solid.triangles.empty() ? empty_map(o) : cylinder_map(lab_mesh(g.solid, f), o);
+    if (!g.matrix) {
+        if (g.solid.triangles.empty())
+            return empty_map(o);
+        // A profile's cube at 11 levels through its own transform, as the 602 patches of
+        // its measurement would sample it.
+        if (o.method == VolumeMethod::idms && !g.display_levels.triangles.empty()) {
+            if (levels)
+                *levels = 11;
+            return cylinder_map(lab_mesh(g.display_levels, f), o);
+        }
+        if (o.method == VolumeMethod::converged && !g.display_levels.triangles.empty())
+            return converged_mesh_map(g.solid, f, o);
+        return cylinder_map(lab_mesh(g.solid, f), o);
+    }
     const Transfer t = transfer_of(g);
     int n = 10;
     CylinderMap m = cylinder_map(lab_mesh(display_surface(g, t, n), f), o);

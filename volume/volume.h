@@ -28,8 +28,10 @@
 enum class Adaptation { bradford, none };
 // idms: the RGB cube's surface sampled at 11 encoded levels an edge (602 points), through
 // the display's transfer function; converged: that surface refined until the volume moves
-// by under 0.01 %, which no longer depends on the transfer function. A mesh gamut (a
-// profile, a measurement file) is its own surface under both.
+// by under 0.01 %, which no longer depends on the transfer function. An RGB profile takes
+// its cube at 11 levels through its own transform (display_levels) for idms, and its
+// solid, refined the same way, for converged; any other mesh gamut (a CMYK profile, a
+// measurement file) is its own surface under both.
 enum class VolumeMethod { idms, converged };
 
 struct VolumeOptions {
@@ -88,7 +90,9 @@ struct CylinderMap {
 // A closed mesh given in CIELAB (L*, a*, b* as x, y, z), either orientation.
 CylinderMap cylinder_map(const Mesh& lab, const VolumeOptions& o);
 // A gamut's map: a matrix gamut's display surface (idms) or its refinement (converged);
-// a mesh gamut's own surface. Empty (no cells) when the gamut has no solid.
+// a mesh gamut's display_levels (idms, where it has them) or its solid with its triangles
+// cut until the volume moves by under 0.01 % (converged, with display_levels); else its
+// own surface. Empty (no cells) when the gamut has no solid.
 // `levels`, when given, gets the levels an edge the surface was sampled at (0: a mesh).
 CylinderMap gamut_map(const Gamut& g, const VolumeOptions& o, int* levels = nullptr);
 // The optimal colour solid from its sections: at each lightness cell's centre the section

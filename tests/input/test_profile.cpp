@@ -1,12 +1,14 @@
 // ICC profiles: matrix/TRC profiles read back to the primaries they were made from, in both
-// versions and both ways of adapting to the media white; the real profiles Debian ships;
-// the meshes of LUT profiles (RGB and CMYK) closed, outward and converged; and every
-// refusal, one line naming the file, with nothing from Little CMS on the terminal.
+// versions and both ways of adapting to the media white, and to the black and curves of the
+// displays they describe; the real profiles Debian ships; the meshes of LUT profiles (RGB
+// and CMYK) closed, outward and converged, their outline unmoved by near-black noise; and
+// every refusal, one line naming the file, with nothing from Little CMS on the terminal.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,32 +17,68 @@
 #include <string>
 
 #include "input/input.h"
+#include "tests/input/displays.h"
 #include "tests/input/profiles.h"
 #include "tests/render/temp_dir.h"
 
 constexpr double fixed_tolerance = 1e-4; // s15Fixed16 colorants through an adaptation
 
+// A closed mesh, every triangle outward: each directed edge once, its reverse once.
+static void expect_outward_closed(const Mesh& m)
+{
+    ASSERT_GT(m.triangle_count(), 0);
+    std::map<std::pair<int, int>, int> directed;
+    for (int t = 0; t < m.triangle_count(); t++)
+        for (int e = 0; e < 3; e++)
+            directed[{m.triangles[3 * t + e], m.triangles[3 * t + (e + 1) % 3]}]++;
+    int bad = 0;
+    for (const auto& [edge, count] : directed)
+        if (count != 1 || directed.count({edge.second, edge.first}) != 1)
+            bad++;
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(mesh_volume(m), 0);
+}
+
+static Point2d xy_of(const double* xyz)
+{
+    const double s = xyz[0] + xyz[1] + xyz[2];
+    return {xyz[0] / s, xyz[1] / s};
+}
+
+// A matrix/TRC profile's gamut: its adapted colorants as red, green and blue, their
+// triangle as the outline, and its mesh in the device's own white: R = G = B = 1 at the
+// white with Y = 1.
 static void expect_primaries(const Gamut& g, const double want[8], double tol)
 {
-    ASSERT_TRUE(g.matrix);
+    ASSERT_FALSE(g.matrix);
     ASSERT_EQ(g.outline.size(), 3u);
-    // The triangle is counter-clockwise; red, green and blue each at one of its corners.
     const char* what[3] = {"red", "green", "blue"};
+    const Point2d primaries[3] = {g.red, g.green, g.blue};
     for (int c = 0; c < 3; c++) {
         SCOPED_TRACE(what[c]);
+        EXPECT_NEAR(primaries[c].x, want[2 * c], tol);
+        EXPECT_NEAR(primaries[c].y, want[2 * c + 1], tol);
+        // The triangle is counter-clockwise, each primary at one of its corners.
         double best = 1;
         for (const Point2d& p : g.outline)
             best = std::min(best, std::hypot(p.x - want[2 * c], p.y - want[2 * c + 1]));
         EXPECT_LE(best, tol);
     }
-    // The matrix keeps them: each column's chromaticity.
-    for (int c = 0; c < 3; c++) {
-        const double S = g.m[c] + g.m[3 + c] + g.m[6 + c];
-        EXPECT_NEAR(g.m[c] / S, want[2 * c], tol) << what[c];
-        EXPECT_NEAR(g.m[3 + c] / S, want[2 * c + 1], tol) << what[c];
-    }
+    EXPECT_GT(polygon_area(g.outline), 0);
     EXPECT_NEAR(g.white.x, want[6], tol);
     EXPECT_NEAR(g.white.y, want[7], tol);
+    const DeviceSurface s = device_surface(3, rgb_grid_steps);
+    ASSERT_EQ(s.device.size() / 3, (std::size_t)g.solid.vertex_count());
+    int whites = 0;
+    for (int v = 0; v < g.solid.vertex_count(); v++)
+        if (s.device[3 * v] + s.device[3 * v + 1] + s.device[3 * v + 2] == 3) {
+            const double* xyz = &g.solid.xyz[3 * v];
+            EXPECT_NEAR(xy_of(xyz).x, want[6], tol);
+            EXPECT_NEAR(xy_of(xyz).y, want[7], tol);
+            EXPECT_NEAR(xyz[1], 1.0, tol);
+            whites++;
+        }
+    EXPECT_EQ(whites, 1);
 }
 
 static bool read_bytes(const std::string& bytes, Gamut& g, std::string& error,
@@ -92,7 +130,9 @@ TEST(InputProfile, MatrixProfilesGiveBackTheirPrimaries)
         EXPECT_EQ(g.white_name, c.white_name);
         EXPECT_EQ(g.key, "My.Display");
         EXPECT_EQ(g.name, "Made from primaries");
-        EXPECT_TRUE(g.solid.triangles.empty());
+        expect_outward_closed(g.solid);
+        EXPECT_EQ(g.display_levels.vertex_count(), 602);
+        expect_outward_closed(g.display_levels);
     }
 }
 
@@ -133,22 +173,58 @@ TEST(InputProfile, DebianProfiles)
         GTEST_SKIP() << "no profiles of icc-profiles-free or colord-data installed";
 }
 
+// A matrix/TRC profile is its display, black and curves included: every point of the
+// cube at 11 levels, and the 64-step solid's black, where the display puts them. Before,
+// such a profile was taken as its primaries' matrix, black at 0 and the sRGB curve.
+TEST(InputProfile, MatrixProfilesKeepTheirBlackAndCurves)
+{
+    // The colorants and the curves' parameters are s15Fixed16, the log table 16-bit.
+    constexpr double colour_tolerance = 2e-4;
+    const displays::Display cases[] = {
+        {"gamma 2.2, 640:1", displays::Curve::gamma22, 1.0 / 640},
+        {"linear", displays::Curve::linear, 0.0},
+        {"Cineon log", displays::Curve::cineon, 0.0},
+        {"Cineon log, 1000:1", displays::Curve::cineon, 1.0 / 1000},
+    };
+    const Mesh cube = cube_surface(std::array<double, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1}.data(), 10);
+    for (const auto& d : cases) {
+        SCOPED_TRACE(d.name);
+        Gamut g;
+        std::string error;
+        ASSERT_TRUE(read_bytes(profiles::saved(displays::profile(d)), g, error)) << error;
+        const double* xy = displays::p3_xy;
+        expect_primaries(g, xy, fixed_tolerance);
+        ASSERT_EQ(g.display_levels.vertex_count(), cube.vertex_count());
+        expect_outward_closed(g.display_levels);
+        double worst = 0;
+        for (int v = 0; v < cube.vertex_count(); v++) {
+            double want[3];
+            displays::colour(d, &cube.xyz[3 * v], want);
+            for (int c = 0; c < 3; c++)
+                worst = std::max(worst, std::fabs(g.display_levels.xyz[3 * v + c] - want[c]));
+        }
+        EXPECT_LE(worst, colour_tolerance);
+        // RGB 0 on the 64-step grid: the black at the white's chromaticity, L* = kappa Y
+        // below Y = 216/24389. 1/640 is stored as 102/65536: L* 1.4059 for 1.4114.
+        const DeviceSurface s = device_surface(3, rgb_grid_steps);
+        for (int v = 0; v < g.solid.vertex_count(); v++)
+            if (s.device[3 * v] + s.device[3 * v + 1] + s.device[3 * v + 2] == 0) {
+                const double* black = &g.solid.xyz[3 * v];
+                EXPECT_NEAR(black[1] * 24389.0 / 27.0, d.black * 24389.0 / 27.0, 0.01);
+                if (d.black > 0) {
+                    EXPECT_NEAR(xy_of(black).x, g.white.x, 2e-3);
+                    EXPECT_NEAR(xy_of(black).y, g.white.y, 2e-3);
+                }
+            }
+    }
+}
+
 // The mesh of a LUT profile: closed, every triangle outward, the white at Y = 1.
 static void expect_outward_closed_mesh(const Gamut& g)
 {
     ASSERT_FALSE(g.matrix);
     const Mesh& m = g.solid;
-    ASSERT_GT(m.triangle_count(), 0);
-    std::map<std::pair<int, int>, int> directed;
-    for (int t = 0; t < m.triangle_count(); t++)
-        for (int e = 0; e < 3; e++)
-            directed[{m.triangles[3 * t + e], m.triangles[3 * t + (e + 1) % 3]}]++;
-    int bad = 0;
-    for (const auto& [edge, count] : directed)
-        if (count != 1 || directed.count({edge.second, edge.first}) != 1)
-            bad++;
-    EXPECT_EQ(bad, 0);
-    EXPECT_GT(mesh_volume(m), 0);
+    expect_outward_closed(m);
     double top = 0;
     for (int v = 0; v < m.vertex_count(); v++)
         top = std::max(top, m.xyz[3 * v + 1]);
@@ -173,6 +249,17 @@ static double distance_to_polygon(Point2d p, const std::vector<Point2d>& q)
         best = std::min(best, std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)));
     }
     return best;
+}
+
+// Whether p lies inside the counter-clockwise convex polygon q.
+static bool inside_convex(Point2d p, const std::vector<Point2d>& q)
+{
+    for (std::size_t i = 0; i < q.size(); i++) {
+        const Point2d a = q[i], b = q[(i + 1) % q.size()];
+        if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0)
+            return false;
+    }
+    return true;
 }
 
 static double lut_m[9];
@@ -242,6 +329,59 @@ TEST(InputProfile, RgbLutProfilesGiveTheMapsSolid)
         EXPECT_EQ(g.key, "lut");
         EXPECT_EQ(g.name, "lut"); // no description: the stem
     }
+}
+
+// A LUT profile of a matrix display, its darkest nodes off by a little noise, as a
+// profiler's fit of dark patches leaves them: their chromaticities scatter far outside
+// the primaries' triangle, but they do not widen the outline, which holds the colours at
+// full drive of a channel. Before, it was the hull of the whole surface.
+TEST(InputProfile, NearBlackNoiseLeavesTheOutlineAlone)
+{
+    cmsHPROFILE matrix = profiles::rgb_matrix(profiles::srgb_xy, 4.3);
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(matrix, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL,
+                                         INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    constexpr double noise = 4e-4; // in XYZ, the white at Y = 1
+    const auto noisy_display = [t](const double* d, double* out) {
+        cmsDoTransform(t, d, out, 1);
+        if (d[0] <= 0.125 && d[1] <= 0.125 && d[2] <= 0.125) {
+            // A fixed pattern of signs from the node's position.
+            const int k = (int)std::lround(16 * d[0]) + 3 * (int)std::lround(16 * d[1]) +
+                          5 * (int)std::lround(16 * d[2]);
+            out[0] = std::max(0.0, out[0] + (k % 2 ? noise : -noise));
+            out[2] = std::max(0.0, out[2] + (k % 3 ? -noise : noise));
+        }
+    };
+    const std::string bytes = profiles::saved(
+        profiles::clut_profile(cmsSigDisplayClass, cmsSigRgbData, 3, true, 17, noisy_display));
+    std::vector<Point2d> primaries;
+    for (int c = 0; c < 3; c++) {
+        double rgb[3] = {0, 0, 0}, out[3];
+        rgb[c] = 1;
+        cmsDoTransform(t, rgb, out, 1);
+        primaries.push_back(xy_of(out));
+    }
+    cmsDeleteTransform(t);
+    cmsCloseProfile(xyz);
+    cmsCloseProfile(matrix);
+
+    Gamut g;
+    std::string error;
+    ASSERT_TRUE(read_bytes(bytes, g, error, "lut.icc")) << error;
+    expect_outward_closed_mesh(g);
+    // The noise is there: some near-black colour lies well outside the triangle.
+    const std::vector<Point2d> triangle = convex_hull(primaries);
+    double outside = 0;
+    for (int v = 0; v < g.solid.vertex_count(); v++) {
+        const double* c = &g.solid.xyz[3 * v];
+        if (c[0] + c[1] + c[2] > 0 && !inside_convex(xy_of(c), triangle))
+            outside = std::max(outside, distance_to_polygon(xy_of(c), triangle));
+    }
+    EXPECT_GT(outside, 0.05);
+    // The outline: the triangle's area on xy to 0.5 %, its corners on the primaries.
+    EXPECT_NEAR(polygon_area(g.outline) / polygon_area(triangle), 1.0, 5e-3);
+    for (const Point2d& p : primaries)
+        EXPECT_LE(distance_to_polygon(p, g.outline), 1e-3);
 }
 
 // A profile with both a matrix and a LUT is read through the LUT, as Little CMS uses it.

@@ -1,5 +1,7 @@
 // gamutxy-report --volumes: the program's table against the library's figures, in all
-// three formats, and a measurement file that is not a display's volume measurement.
+// three formats, a measurement file that is not a display's volume measurement, and
+// profiles against what they describe: sRGB's profiles give sRGB's figures, and a
+// display's matrix/TRC profile its measurement's.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -13,6 +15,9 @@
 
 #include "colorimetry/colorimetry.h"
 #include "report/report.h"
+#include "tests/input/displays.h"
+#include "tests/input/profiles.h"
+#include "tests/render/temp_dir.h"
 
 static int run_report(const std::string& args, std::string& out)
 {
@@ -186,4 +191,126 @@ TEST(ReportVolumes, NotesOfWhatTheReaderAssumed)
                        "nor 100)\n");
     ASSERT_EQ(report_errors("--volumes", err), 0) << err;
     EXPECT_EQ(err, "");
+}
+
+// The CSV's figures by everything before the value ("volume,srgb,", ...).
+static std::map<std::string, double> csv_figures(const std::string& out)
+{
+    std::map<std::string, double> figures;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t comma = line.find_last_of(',');
+        if (comma != std::string::npos && line.rfind("measure,", 0) != 0)
+            figures[line.substr(0, comma)] = std::atof(line.c_str() + comma + 1);
+    }
+    return figures;
+}
+
+// Gamut `key`'s figures against `want`'s: the volume to `volume_tolerance` of it, each
+// share of a reference it covers and of it inside one to `share_tolerance` (percent).
+static void expect_same_figures(const std::map<std::string, double>& f, const std::string& key,
+                                const std::string& want, double volume_tolerance,
+                                double share_tolerance)
+{
+    SCOPED_TRACE(key + " against " + want);
+    ASSERT_EQ(f.count("volume," + key + ","), 1u);
+    ASSERT_EQ(f.count("volume," + want + ","), 1u);
+    const double v = f.at("volume," + key + ","), w = f.at("volume," + want + ",");
+    EXPECT_NEAR(v / w, 1.0, volume_tolerance) << v << " for " << w;
+    for (const char* measure : {"percent_of_reference_covered,", "percent_inside_reference,"})
+        for (const char* r : reference_keys) {
+            const std::string a = measure + key + "," + r, b = measure + want + "," + r;
+            ASSERT_EQ(f.count(a), 1u) << a;
+            EXPECT_NEAR(f.at(a), f.at(b), share_tolerance) << a;
+        }
+}
+
+// sRGB's primaries and curve as a profile, Little CMS's own and Argyll's where installed,
+// give sRGB's figures to 0.01 % by either method. (icc-profiles-free's and colord's
+// sRGB.icc store colorants 0.04 % off in volume: their figures differ as their primaries do.)
+TEST(ReportVolumes, SrgbProfilesGiveSrgbsFigures)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    std::string args;
+    std::vector<std::string> keys;
+    auto add = [&](const std::string& key, const std::string& bytes) {
+        const std::string path = dir.path() + "/" + key + ".icc";
+        std::ofstream(path, std::ios::binary) << bytes;
+        args += " --profile " + path;
+        keys.push_back(key);
+    };
+    add("lcms-srgb", profiles::saved(cmsCreate_sRGBProfile()));
+    std::ifstream argyll("/usr/share/color/argyll/ref/sRGB.icm", std::ios::binary);
+    if (argyll)
+        add("argyll-srgb", std::string(std::istreambuf_iterator<char>(argyll), {}));
+    for (const char* method : {"idms", "converged"}) {
+        SCOPED_TRACE(method);
+        std::string out;
+        ASSERT_EQ(run_report(std::string("--volumes --csv --method ") + method + args, out), 0)
+            << out;
+        const std::map<std::string, double> f = csv_figures(out);
+        for (const std::string& key : keys)
+            expect_same_figures(f, key, "srgb", 1e-4, 0.01);
+    }
+}
+
+// A display's matrix/TRC profile gives the figures of its 602-patch measurement, computed
+// here from its construction (black and curve), to the fixed-point precision of the
+// profile's colorants and curves; before, such a profile was its primaries' matrix with
+// the sRGB curve and a black at 0 (+3 % for the raised black, +1.5 % linear). Converged,
+// a display with its black at 0 is the solid of its primaries, whatever its curve: the
+// --space of the same primaries.
+TEST(ReportVolumes, DisplayProfilesGiveTheirMeasurementsFigures)
+{
+    const displays::Display cases[] = {
+        {"gamma-640", displays::Curve::gamma22, 1.0 / 640},
+        {"linear", displays::Curve::linear, 0.0},
+        {"cineon", displays::Curve::cineon, 0.0},
+    };
+    const double* xy = displays::p3_xy;
+    char space[160];
+    std::snprintf(space, sizeof space, " --space p3=%g,%g,%g,%g,%g,%g,%g,%g", xy[0], xy[1], xy[2],
+                  xy[3], xy[4], xy[5], xy[6], xy[7]);
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    for (const auto& d : cases) {
+        SCOPED_TRACE(d.name);
+        const std::string profile = dir.path() + "/" + d.name + ".icc";
+        const std::string patches = dir.path() + "/" + d.name + "-602.ti3";
+        std::ofstream(profile, std::ios::binary) << profiles::saved(displays::profile(d));
+        {
+            std::ofstream f(patches);
+            f << "CTI3\n\nNUMBER_OF_FIELDS 6\nBEGIN_DATA_FORMAT\nRGB_R RGB_G RGB_B XYZ_X XYZ_Y "
+                 "XYZ_Z\nEND_DATA_FORMAT\nNUMBER_OF_SETS 602\nBEGIN_DATA\n";
+            char line[200];
+            for (int i = 0; i <= 10; i++)
+                for (int j = 0; j <= 10; j++)
+                    for (int k = 0; k <= 10; k++) {
+                        if (std::min({i, j, k}) > 0 && std::max({i, j, k}) < 10)
+                            continue;
+                        const double rgb[3] = {i / 10.0, j / 10.0, k / 10.0};
+                        double c[3];
+                        displays::colour(d, rgb, c);
+                        std::snprintf(line, sizeof line, "%d %d %d %.9f %.9f %.9f\n", 10 * i,
+                                      10 * j, 10 * k, 100 * c[0], 100 * c[1], 100 * c[2]);
+                        f << line;
+                    }
+            f << "END_DATA\n";
+        }
+        const std::string key = d.name, measured = std::string(d.name) + "-602";
+        std::string out;
+        ASSERT_EQ(
+            run_report("--volumes --csv --profile " + profile + " --measurements " + patches, out),
+            0)
+            << out;
+        expect_same_figures(csv_figures(out), key, measured, 2e-4, 0.02);
+        if (d.black > 0)
+            continue;
+        ASSERT_EQ(
+            run_report("--volumes --csv --method converged --profile " + profile + space, out), 0)
+            << out;
+        expect_same_figures(csv_figures(out), key, "p3", 2e-4, 0.02);
+    }
 }

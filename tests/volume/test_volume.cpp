@@ -69,6 +69,39 @@ TEST(VolumeReference, ConvergedIsIndependentOfTheTransferFunction)
     EXPECT_GT(std::fabs(idms_g22 / idms_srgb - 1.0), 2e-4);
 }
 
+// A mesh gamut with the cube at 11 levels (as a profile has): idms takes those 602
+// points, converged its solid refined to the faces themselves. The hardest solid to
+// refine: linear light with black at Y = 0, sampled on read_profile's 64-step grid (0.05 %
+// below the faces' volume before it is refined).
+TEST(VolumeReference, MeshGamutWithDisplayLevels)
+{
+    const Gamut matrix = builtin("acescg"); // linear by its key
+    Gamut mesh = matrix;
+    mesh.matrix = false;
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    mesh.solid = cube_surface(identity, rgb_grid_steps);
+    for (std::size_t v = 0; v < mesh.solid.xyz.size(); v += 3) {
+        const double rgb[3] = {mesh.solid.xyz[v], mesh.solid.xyz[v + 1], mesh.solid.xyz[v + 2]};
+        for (int r = 0; r < 3; r++)
+            mesh.solid.xyz[v + r] = (matrix.m[3 * r] * rgb[0] + matrix.m[3 * r + 1] * rgb[1]) +
+                                    matrix.m[3 * r + 2] * rgb[2];
+    }
+    mesh.display_levels = display_surface(matrix, Transfer{Transfer::linear, 1.0});
+    VolumeOptions o;
+    int levels = 0;
+    EXPECT_EQ(map_volume(gamut_map(mesh, o, &levels)), map_volume(gamut_map(matrix, o)));
+    EXPECT_EQ(levels, 11);
+    o.method = VolumeMethod::converged;
+    const double unrefined =
+        map_volume(cylinder_map(lab_mesh(mesh.solid, lab_frame(mesh.white, o.adaptation)), o));
+    const double converged = map_volume(gamut_map(mesh, o, &levels));
+    const double faces = map_volume(gamut_map(matrix, o));
+    std::printf("64 steps: %.1f, refined %.1f, the matrix's faces %.1f\n", unrefined, converged,
+                faces);
+    EXPECT_NEAR(converged / faces, 1.0, 1e-4);
+    EXPECT_GT(std::fabs(unrefined / faces - 1.0), 2e-4);
+}
+
 // Every pair of the references and some displays: A ∩ B = B ∩ A (to 0.05 %: the same
 // cells, so in fact to rounding), never larger than either, and A ∩ A = A.
 TEST(VolumeIntersection, SymmetricBoundedAndIdempotent)
