@@ -1,7 +1,9 @@
 // gamutxy: display gamuts and the optimal colour solid on the chromaticity diagram.
 #include <GL/glut.h>
 
+#include <X11/Xlib.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -10,6 +12,17 @@
 #include "state/state.h"
 #include "view3d/view3d.h"
 #include "scene/scene.h"
+
+// The X display lost (the server ended, the connection cut): Xlib's own handler prints
+// its message and calls exit, whose clean-up runs the GL driver's destructors, and they
+// touch the dead connection and can die of SIGSEGV. Ours says so and ends at once.
+static int display_lost(Display*)
+{
+    static const char message[] = "gamutxy: the connection to the X display was lost\n";
+    ssize_t written = write(2, message, sizeof message - 1);
+    (void)written;
+    _exit(1);
+}
 
 int main(int argc, char** argv)
 {
@@ -55,6 +68,7 @@ int main(int argc, char** argv)
     if (extended == 1)
         use_lab_view();
     print_key_summary();
+    XSetIOErrorHandler(display_lost);
     glutInitWindowPosition(100, 100);
     glutInitWindowSize(800, 600);
     glutInit(&argc, argv);

@@ -500,7 +500,8 @@ TEST(Cgats, SolidRefusals)
         {"CMYK",
          "CGATS.17\nBEGIN_DATA_FORMAT\nCMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\n"
          "END_DATA_FORMAT\nBEGIN_DATA\n0 0 0 0 96 100 82\n100 0 0 0 20 30 60\nEND_DATA\n",
-         "display.ti3: no solid: no solid is made from CMYK patches yet"},
+         "display.ti3: no solid: no patch at C 0 M 100 Y 0 K 0, a corner of the face C 0 K 0 "
+         "(M and Y running)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -219,7 +219,7 @@ static void expect_same_figures(const std::map<std::string, double>& f, const st
     const double v = f.at("volume," + key + ","), w = f.at("volume," + want + ",");
     EXPECT_NEAR(v / w, 1.0, volume_tolerance) << v << " for " << w;
     for (const char* measure : {"percent_of_reference_covered,", "percent_inside_reference,"})
-        for (const char* r : reference_keys) {
+        for (const char* r : {"srgb", "dci-p3", "rec2020", "optimal-d50", "pointer"}) {
             const std::string a = measure + key + "," + r, b = measure + want + "," + r;
             ASSERT_EQ(f.count(a), 1u) << a;
             EXPECT_NEAR(f.at(a), f.at(b), share_tolerance) << a;
@@ -248,11 +248,14 @@ TEST(ReportVolumes, SrgbProfilesGiveSrgbsFigures)
     for (const char* method : {"idms", "converged"}) {
         SCOPED_TRACE(method);
         std::string out;
-        ASSERT_EQ(run_report(std::string("--volumes --csv --method ") + method + args, out), 0)
+        // sRGB itself as a row of the user's (the rows are theirs when they give any).
+        const std::string srgb = " --space again=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329";
+        ASSERT_EQ(run_report(std::string("--volumes --csv --method ") + method + args + srgb, out),
+                  0)
             << out;
         const std::map<std::string, double> f = csv_figures(out);
         for (const std::string& key : keys)
-            expect_same_figures(f, key, "srgb", 1e-4, 0.01);
+            expect_same_figures(f, key, "again", 1e-4, 0.01);
     }
 }
 
