@@ -3,6 +3,7 @@
 // observer), and drawn over every frame as gamutxy-render draws them.
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/user.h"
@@ -39,6 +40,8 @@ bool use_user_options(const InputOptions& o, std::string& error)
         return true;
     if (!load_user_data(o, error))
         return false;
+    for (const std::string& note : user_data().notes)
+        std::fprintf(stderr, "gamutxy: %s\n", note.c_str());
     after_frame = draw_user_overlays;
     if (user_data().solid >= 0)
         model = 6;

@@ -3,8 +3,11 @@
 //   build/bench/bench_measurements [--benchmark_filter=...]
 //
 // Fogra39 reads FOGRA39L.ti3 (1617 CMYK patches, Debian's icc-profiles-free) from memory,
-// as --measurements does after read_file: the target is under 5 ms. CubeSurface reads a
-// display's 602-patch 11-level RGB cube surface and builds its closed mesh.
+// as --measurements does after read_file: the target is at most 3 ms. CubeSurface reads a
+// display's 602-patch 11-level RGB cube surface and builds its closed mesh. HeaderKeywords
+// reads a file of 100,000 header keywords (1.3 MB) before a two-patch table: the parser is
+// linear in the file's size, so well under a second (a parser that looks each keyword up
+// among those before it takes minutes). ParseOnly is the parser alone on FOGRA39L.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "cgats/cgats.h"
 #include "input/input.h"
 
 static void Fogra39(benchmark::State& state)
@@ -64,5 +68,52 @@ static void CubeSurface(benchmark::State& state)
     }
 }
 BENCHMARK(CubeSurface)->Unit(benchmark::kMillisecond);
+
+static std::string fogra39_text()
+{
+    std::ifstream in("/usr/share/color/icc/FOGRA39L.ti3", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+static void ParseOnly(benchmark::State& state)
+{
+    const std::string bytes = fogra39_text();
+    if (bytes.empty()) {
+        state.SkipWithError("FOGRA39L.ti3 is not installed (icc-profiles-free)");
+        return;
+    }
+    for (auto _ : state) {
+        CgatsFile f;
+        CgatsError e;
+        if (!parse_cgats(bytes, f, e))
+            state.SkipWithError(e.reason.c_str());
+        benchmark::DoNotOptimize(f.tables.data());
+    }
+    state.SetBytesProcessed(state.iterations() * (int64_t)bytes.size());
+}
+BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond);
+
+static void HeaderKeywords(benchmark::State& state)
+{
+    std::string text = "CGATS.17\n";
+    char line[64];
+    for (int i = 0; i < 100000; i++) {
+        std::snprintf(line, sizeof line, "KW%06d 1234\n", i);
+        text += line;
+    }
+    text += "BEGIN_DATA_FORMAT\nRGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z\nEND_DATA_FORMAT\n"
+            "BEGIN_DATA\n100 100 100 95 100 109\n100 0 0 41 21 2\nEND_DATA\n";
+    for (auto _ : state) {
+        Measurements m;
+        std::string error;
+        if (!read_measurements_memory(text.data(), text.size(), "keywords.txt", m, error))
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(m.patches.data());
+    }
+    state.SetBytesProcessed(state.iterations() * (int64_t)text.size());
+}
+BENCHMARK(HeaderKeywords)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,10 +1,11 @@
 // libFuzzer target: read_measurements_memory on any bytes, and the same bytes held to a
-// display's volume measurement (read_surface_measurements_memory) with the volume of what
-// it accepts. Besides what the sanitizers find, every broken promise of the reader aborts:
-// a message that is empty or more than one printable line, a result touched on failure,
-// no patches, a value that is not finite or a negative Y, a white patch away from Y = 1,
-// a solid that is not closed; and of the strict reader, an accepted file that is not 602
-// patches with a solid, or whose volume is not a finite number.
+// solid (read_solid_measurements_memory) and to a display's 602-patch volume measurement
+// (read_surface_measurements_memory), with the volume of what they accept. Besides what
+// the sanitizers find, every broken promise of the reader aborts: a message or note that
+// is empty or more than one printable line, a result touched on failure, no patches, a
+// number that is not finite (a patch's XYZ, the white, its luminance) or a negative Y, a
+// solid that is not closed; and of the stricter readers, an accepted file without a solid
+// (or, for the layout, not 602 patches), or whose volume is not a finite number.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -49,15 +50,18 @@ static void check_closed(const Mesh& mesh)
             std::abort();
 }
 
-static void check_surface(const uint8_t* data, size_t size)
+// `layout602`: the display's 602-patch layout; else any solid.
+static void check_solid(const uint8_t* data, size_t size, bool layout602)
 {
     Measurements m;
     std::string error;
-    if (!read_surface_measurements_memory(data, size, "fuzz.ti3", m, error)) {
+    if (!(layout602 ? read_surface_measurements_memory(data, size, "fuzz.ti3", m, error)
+                    : read_solid_measurements_memory(data, size, "fuzz.ti3", m, error))) {
         check_message(error);
         return;
     }
-    if (m.patches.size() != 602 || !m.has_solid || m.gamut.solid.vertex_count() != 602)
+    if (!m.has_solid ||
+        (layout602 && (m.patches.size() != 602 || m.gamut.solid.vertex_count() != 602)))
         std::abort();
     check_closed(m.gamut.solid);
     const double v = map_volume(gamut_map(m.gamut, VolumeOptions{}));
@@ -67,7 +71,8 @@ static void check_surface(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    check_surface(data, size);
+    check_solid(data, size, true);
+    check_solid(data, size, false);
     Measurements m;
     m.patches.push_back({"untouched", 1, 2, 3});
     std::string error;
@@ -87,6 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!(brightest > 0) || !std::isfinite(m.gamut.white.x) || !std::isfinite(m.gamut.white.y))
         std::abort();
+    if (!std::isfinite(m.white_luminance) || m.white_luminance < 0)
+        std::abort();
+    for (const std::string& note : m.notes)
+        check_message(note);
+    for (const Point2d& p : m.gamut.outline)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            std::abort();
     if (m.has_solid)
         check_closed(m.gamut.solid);
     else if (!m.gamut.solid.xyz.empty() || !m.gamut.solid.triangles.empty())

@@ -44,18 +44,31 @@ bool read_profile_memory(const void* data, std::size_t size, const std::string& 
                          std::string& error);
 
 // --measurements FILE: CGATS text (.ti3, .txt, .it8) with device values (RGB_R/G/B or
-// CMYK_C/M/Y/K) and XYZ_X/Y/Z or LAB_L/A/B. Each patch becomes a point, XYZ relative to
-// the white patch (device white: RGB at its maximum, CMYK all zero) at Y = 1; where the
-// patches hold the device cube's surface on a grid, `gamut` gets that surface as its
-// solid (has_solid true).
+// CMYK_C/M/Y/K, 0..1, 0..100 or 8-bit codes 0..255, by their largest) and XYZ_X/Y/Z
+// (relative or in cd/m2) or LAB_L/A/B. Each patch becomes a point, XYZ relative to the
+// white at Y = 1: the white patch (device white: RGB at its maximum, CMYK all zero), or
+// for a reflective display (CGV_DISPLAY_TYPE REFLECTIVE) the perfect diffuse reflector
+// the file gives; where the patches hold the device cube's surface on a grid, `gamut`
+// gets that surface as its solid (has_solid true). What the reader had to assume (the
+// scale, absolute XYZ) is in `notes`.
 struct Measurements {
     std::vector<ColourPoint> patches;
     bool has_solid = false;
     Gamut gamut; // key and name from the file's name; outline always; solid if has_solid
+    std::vector<std::string> notes; // what the reader assumed ("NAME: ..."), one line each
+    double white_luminance = 0;     // cd/m2, 0 unknown
 };
 bool read_measurements(const std::string& path, Measurements& m, std::string& error);
 bool read_measurements_memory(const void* data, std::size_t size, const std::string& name,
                               Measurements& m, std::string& error);
+
+// The same, refused unless the patches hold a solid: an RGB set whose patches hold a grid
+// of the cube's surface (levels alike in R, G and B, Y rising along each edge from black,
+// repeated points averaged; other patches may lie off the grid or inside), or a CMYK set
+// press_solid takes. The reason names the grid or the faces that are missing.
+bool read_solid_measurements(const std::string& path, Measurements& m, std::string& error);
+bool read_solid_measurements_memory(const void* data, std::size_t size, const std::string& name,
+                                    Measurements& m, std::string& error);
 
 // The same, held to the layout of a display's volume measurement: exactly the 602 patches
 // of the RGB cube's surface at 11 levels an edge (each once), RGB_R/G/B and XYZ_X/Y/Z, the
@@ -134,8 +147,8 @@ struct InputOptions {
     std::vector<std::string> spectra;      // --spectra FILE.csv
     SpectraOptions spectra_options;        // --percent, --emission
     std::string solid;                     // --solid NAME: a user gamut's key
-    bool surface_layout = false;           // measurement files must be the 602-patch surface
-                                           // (read_surface_measurements), as volumes need
+    bool surface_layout = false;           // measurement files must hold a solid
+                                           // (read_solid_measurements), as volumes need
     // Files already in memory, by the name the lists above give them (the web page's
     // chosen files, which it has no file system for): read from here, not from disk.
     const std::map<std::string, std::string>* given = nullptr;
@@ -165,5 +178,6 @@ struct UserInputs {
     std::vector<ColourPoint> patches;
     std::vector<ColourPoint> spectra;
     int solid = -1;
+    std::vector<std::string> notes; // the measurement files' notes, for standard error
 };
 bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error);

@@ -88,15 +88,16 @@ bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error)
         const std::string* bytes = given(o, path);
         const bool read =
             bytes != nullptr
-                ? (o.surface_layout ? read_surface_measurements_memory(bytes->data(), bytes->size(),
-                                                                       path, m, error)
+                ? (o.surface_layout ? read_solid_measurements_memory(bytes->data(), bytes->size(),
+                                                                     path, m, error)
                                     : read_measurements_memory(bytes->data(), bytes->size(), path,
                                                                m, error))
-                : (o.surface_layout ? read_surface_measurements(path, m, error)
+                : (o.surface_layout ? read_solid_measurements(path, m, error)
                                     : read_measurements(path, m, error));
         if (!read)
             return false;
         out.patches.insert(out.patches.end(), m.patches.begin(), m.patches.end());
+        out.notes.insert(out.notes.end(), m.notes.begin(), m.notes.end());
         out.gamuts.push_back(m.gamut); // its outline at least; its solid when it has one
     }
     for (const std::string& path : o.spectra) {

@@ -22,6 +22,7 @@ bool load_user_data(const InputOptions& o, std::string& error)
     d.patches = u.patches;
     d.spectra = u.spectra;
     d.solid = u.solid;
+    d.notes = u.notes;
     use_user_data(d);
     if (o.any())
         extended = 1;

@@ -16,6 +16,7 @@ struct UserData {
     std::vector<ColourPoint> patches; // measured patches: 3 x 3 dots in their display colours
     std::vector<ColourPoint> spectra; // spectra's colours: 3 x 3 dots with their labels
     int solid = -1;                   // the gamut whose solid is drawn as model 6, or -1
+    std::vector<std::string> notes;   // what the readers assumed, for standard error
     bool empty() const { return gamuts.empty() && patches.empty() && spectra.empty(); }
 };
 

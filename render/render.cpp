@@ -20,6 +20,16 @@ static int fail(const std::string& message)
     return 2;
 }
 
+// The user's files read, and what their readers assumed said on standard error.
+static bool load_user_files(const InputOptions& inputs, std::string& error)
+{
+    if (!load_user_data(inputs, error))
+        return false;
+    for (const std::string& note : user_data().notes)
+        std::fprintf(stderr, "gamutxy-render: %s\n", note.c_str());
+    return true;
+}
+
 // Text for standard output, its write and close checked: "--help > /dev/full" fails.
 static int print(const char* text)
 {
@@ -35,7 +45,7 @@ static int write_all(const std::string& dir, const std::vector<int>& overlay,
 {
     open_viewer();
     std::string error;
-    if (!load_user_data(inputs, error))
+    if (!load_user_files(inputs, error))
         return fail(error);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -106,7 +116,7 @@ static int write_picture(const RenderOptions& o)
 {
     std::string error;
     prepare();
-    if (!load_user_data(o.inputs, error))
+    if (!load_user_files(o.inputs, error))
         return fail(error);
     Figure f;
     if (!make_figure(o.picture, o.overlay, user_data().gamuts, f, error))
@@ -137,7 +147,7 @@ int render_main(int argc, const char* const* argv)
     if (!options.all_dir.empty())
         return write_all(options.all_dir, options.overlay, options.inputs);
     open_viewer();
-    if (!load_user_data(options.inputs, error))
+    if (!load_user_files(options.inputs, error))
         return fail(error);
     if (!options.mesh.empty() && !write_solid_mesh(options, error))
         return fail(error);

@@ -36,6 +36,8 @@ int report_main(int argc, const char* const* argv)
     UserInputs u;
     if (!load_inputs(o.inputs, u, error))
         return fail(error);
+    for (const std::string& note : u.notes)
+        std::fprintf(stderr, "gamutxy-report: %s\n", note.c_str());
     int status = 0;
     if (o.volumes) {
         // The rows are the user's gamuts when there are any, else the built-in spaces; the

@@ -4,7 +4,8 @@
 # Builds the fuzz targets (fuzz/CMakeLists.txt) with clang and the address and
 # undefined-behaviour sanitizers in build-fuzz, then runs each for SECONDS (60 unless
 # given) on a copy of its corpus, fuzz/corpus/<name less fuzz_>/, so that the inputs it
-# finds stay out of the repository. A crash is kept in the corpus itself, as
+# finds stay out of the repository; an input that takes over 10 s is a hang, kept as a
+# crash is. A crash is kept in the corpus itself, as
 # fuzz/corpus/<name>/crash-<sha1>, where the corpus replay (ctest -L fuzz) then runs it
 # on every test run: fix the reader, keep the file. Ends non-zero if any target crashed.
 set -euo pipefail
@@ -24,7 +25,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$work"
     cp fuzz/corpus/"$name"/* "$work"/
     echo "=== $target: $seconds s"
-    if ! build-fuzz/fuzz/"$target" "$work" -max_total_time="$seconds" \
+    if ! build-fuzz/fuzz/"$target" "$work" -max_total_time="$seconds" -timeout=10 \
             -artifact_prefix=fuzz/corpus/"$name"/ -print_final_stats=1; then
         crashed+=("$target")
     fi

@@ -85,6 +85,8 @@ static bool use_inputs(const InputOptions& o)
         input_error = error;
         return false;
     }
+    for (const std::string& note : user_data().notes) // the browser's console
+        std::fprintf(stderr, "gamutxy: %s\n", note.c_str());
     page_inputs = o;
     page_inputs.given = &page_files;
     forget_lab_solids(); // model 6's may be another

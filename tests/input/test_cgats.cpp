@@ -17,6 +17,7 @@
 #include "gamut/gamut.h"
 #include "input/input.h"
 #include "input/text.h"
+#include "volume/volume.h"
 
 static const char* const fogra39 = "/usr/share/color/icc/FOGRA39L.ti3";
 
@@ -166,6 +167,9 @@ TEST(Cgats, RgbCubeSurface)
     for (auto& p : uneven)
         for (double& c : p)
             c = c == 50 ? 40 : c;
+    auto profiling = grid(6, 100, false); // a profiling set: 216 on the grid, 15 greys off it
+    for (int g = 1; g <= 15; g++)
+        profiling.push_back({6.0 * g + 1, 6.0 * g + 1, 6.0 * g + 1});
     auto ragged = grid(3, 100, true);
     ragged.push_back({25, 0, 0}); // a red level the other channels lack
     const struct {
@@ -179,6 +183,8 @@ TEST(Cgats, RgbCubeSurface)
         {"11-level surface, 0..100", surface, 100, "RGB", true, 602},
         {"11-level surface, 0..1", grid(11, 1, true), 1, "RGB", true, 602},
         {"full 5x5x5 grid", grid(5, 100, false), 100, "RGB", true, 98},
+        {"231 patches holding a 6x6x6 grid", profiling, 100, "RGB", true, 152},
+        {"11-level surface, 8-bit codes", grid(11, 255, true), 255, "RGB", true, 602},
         {"repeated patches averaged", repeated, 100, "RGB", true, 98},
         {"patches off the grid", extra, 100, "RGB", true, 98},
         {"columns in B, G, R order", surface, 100, "BGR", true, 602},
@@ -249,13 +255,15 @@ TEST(Cgats, Errors)
         {"hello, this is not a measurement file\nat all\n",
          "test.ti3: not a CGATS file (its first line names no file type)"},
         {edit({{"NUMBER_OF_SETS 2", "NUMBER_OF_SETS 3"}}),
-         "test.ti3: line 11: Count mismatch. NUMBER_OF_SETS was 3, found 2"},
+         "test.ti3: line 10: NUMBER_OF_SETS is '3' but the data has 2 rows"},
+        {edit({{"NUMBER_OF_FIELDS 7", "NUMBER_OF_FIELDS 6"}}),
+         "test.ti3: line 2: NUMBER_OF_FIELDS is '6' but the data format has 7 fields"},
         {edit({{"RGB_R RGB_G RGB_B", "D_RED D_GREEN D_BLUE"}}),
          "test.ti3: line 3: no device values (fields RGB_R, RGB_G, RGB_B or CMYK_C, CMYK_M, "
          "CMYK_Y, CMYK_K)"},
         {edit({{"XYZ_X XYZ_Y XYZ_Z", "XYY_X XYY_Y XYY_CAPY"}}),
          "test.ti3: line 3: no colours (fields XYZ_X, XYZ_Y, XYZ_Z or LAB_L, LAB_A, LAB_B)"},
-        {edit({{"NUMBER_OF_SETS 2", "NUMBER_OF_SETS 1"}, {row8, ""}, {row9, ""}}),
+        {edit({{"NUMBER_OF_SETS 2", "NUMBER_OF_SETS 0"}, {row8, ""}, {row9, ""}}),
          "test.ti3: line 7: no patches"},
         {edit({{"2 100 0 0 41.24", "2 100 0 41.24"}}),
          "test.ti3: line 9: 6 values where the data format has 7 fields"},
@@ -267,14 +275,24 @@ TEST(Cgats, Errors)
         {edit({{"21.26", "-21.26"}}), "test.ti3: line 9: negative XYZ_Y '-21.26'"},
         {edit({{"2 100 0 0", "2 100 -1 0"}}),
          "test.ti3: line 9: negative device value '-1' (RGB_G)"},
-        {edit({{"2 100 0 0", "2 255 0 0"}}),
-         "test.ti3: device values up to 255: expected 0..100 (percent) or 0..1"},
+        {edit({{"2 100 0 0", "2 256 0 0"}}),
+         "test.ti3: device values up to 256: expected 0..1, 0..100 (percent) or 0..255 "
+         "(8-bit codes)"},
         {edit({{"95.05 100 108.9", "0 0 0"}, {"41.24 21.26 1.93", "0 0 0"}}),
          "test.ti3: no patch has a positive Y"},
         {edit({{"NUMBER_OF_SETS 2", "NUMBER_OF_SETS 2\n.INCLUDE \"/etc/passwd\""}}),
          "test.ti3: line 7: .INCLUDE is not allowed"},
         {edit({{"END_DATA\n", "END_DATA\n$include 'x'\n"}}),
          "test.ti3: line 11: $INCLUDE is not allowed"},
+        {edit({{"END_DATA\n", ""}}), "test.ti3: line 7: the data has no END_DATA"},
+        {edit({{"CGATS.17\n", "CGATS.17\nDESCRIPTOR \"open\n"}}),
+         "test.ti3: line 2: a quoted value is not closed on its line"},
+        {edit({{"CGATS.17\n", "CGATS.17\nCGV_DISPLAY_TYPE REFLECTIVE\n"}}),
+         "test.ti3: line 2: a reflective display needs its white, "
+         "ILLUMINATION_PERFECT_DIFFUSE_REFLECTOR_XYZ"},
+        {edit({{"CGATS.17\n", "CGATS.17\nLUMINANCE_XYZ_CDM2 \"95 0 109\"\n"}}),
+         "test.ti3: line 2: LUMINANCE_XYZ_CDM2 is '95 0 109': expected the X Y Z of a white, "
+         "Y above 0"},
         {edit({{"21.26", std::string("21\0.26", 6)}}),
          "test.ti3: line 9: a NUL byte: not a text file"},
         {edit({{"CGATS.17\n", "CGATS.17\nWEIGHTING_FUNCTION \"ILLUMINANT, A\"\n"},
@@ -299,15 +317,231 @@ TEST(Cgats, Errors)
     EXPECT_EQ(error, "/nonexistent/FOGRA39L.ti3: No such file or directory");
 }
 
+// The forms real files take, each read to the same patches as the plain file; the reader
+// notes what it had to assume (the device values' scale) and nothing else.
+TEST(Cgats, ToleratedForms)
+{
+    const std::string base = "CGATS.17\n"
+                             "DESCRIPTOR \"a display\"\n"
+                             "NUMBER_OF_FIELDS 7\n"
+                             "BEGIN_DATA_FORMAT\n"
+                             "SAMPLE_ID RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z\n"
+                             "END_DATA_FORMAT\n"
+                             "NUMBER_OF_SETS 2\n"
+                             "BEGIN_DATA\n"
+                             "1 100 100 100 95.05 100 108.9\n"
+                             "2 100 0 0 41.24 21.26 1.93\n"
+                             "END_DATA\n";
+    // `base` with every `from` replaced by `to`, and every `from2` by `to2`.
+    auto replaced = [&](const std::string& from, const std::string& to,
+                        const std::string& from2 = "", const std::string& to2 = "") {
+        std::string s = base;
+        for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+            s.replace(at, from.size(), to);
+        for (size_t at = 0; !from2.empty() && (at = s.find(from2, at)) != std::string::npos;
+             at += to2.size())
+            s.replace(at, from2.size(), to2);
+        return s;
+    };
+    const std::string codes = replaced("1 100 100 100", "1 255 255 255", "2 100 0 0", "2 255 0 0");
+    const std::string unit = replaced("1 100 100 100", "1 1 1 1", "2 100 0 0", "2 1 0 0");
+    const struct {
+        const char* what;
+        std::string text;
+        const char* name;
+        const char* note;
+    } cases[] = {
+        {"as written", base, "a display", ""},
+        {"no NUMBER_OF_FIELDS", replaced("NUMBER_OF_FIELDS 7\n", ""), "a display", ""},
+        {"no NUMBER_OF_SETS", replaced("NUMBER_OF_SETS 2\n", ""), "a display", ""},
+        {"a value of several words", replaced("\"a display\"", "a\t  display"), "a display", ""},
+        {"tabs", replaced(" ", "\t"), "a display", ""}, // a tab in a name shown as a space
+        {"CR LF", replaced("\n", "\r\n"), "a display", ""},
+        {"CR", replaced("\n", "\r"), "a display", ""},
+        {"a byte-order mark", "\xEF\xBB\xBF" + base, "a display", ""},
+        {"an include directive's word in a value", replaced("a display", "see .INCLUDE a"),
+         "see .INCLUDE a", ""},
+        {"SampleID, declared", replaced("SAMPLE_ID", "SampleID").insert(9, "KEYWORD SampleID\n"),
+         "a display", ""},
+        {"a calibration table first",
+         replaced("CGATS.17\n", "CAL\nBEGIN_DATA_FORMAT\nRGB_I RGB_R RGB_G RGB_B\n"
+                                "END_DATA_FORMAT\nBEGIN_DATA\n0 0 0 0\n1 100 100 100\nEND_DATA\n"
+                                "CGATS.17\n"),
+         "a display", ""},
+        {"8-bit codes", codes, "a display",
+         "test.ti3: device values read as 8-bit codes 0..255 (the file does not say; the "
+         "largest is 255)"},
+        {"0..1", unit, "a display",
+         "test.ti3: device values read as 0..1 (the file does not say; the largest is 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Measurements m;
+        std::string error;
+        ASSERT_TRUE(read_text(c.text, m, error)) << error;
+        ASSERT_EQ(m.patches.size(), 2u);
+        EXPECT_EQ(m.patches[1].label, "2");
+        EXPECT_EQ(m.patches[1].Y, 0.2126);
+        EXPECT_EQ(m.gamut.name, c.name);
+        EXPECT_EQ(m.white_luminance, 0.0); // relative: the white at Y = 100
+        if (*c.note) {
+            ASSERT_EQ(m.notes.size(), 1u);
+            EXPECT_EQ(m.notes[0], c.note);
+        } else {
+            EXPECT_TRUE(m.notes.empty()) << m.notes[0];
+        }
+    }
+}
+
+// The white's absolute luminance where the file gives it: Argyll's keyword (the table at
+// Y = 100), or a table in cd/m2; patches relative to the white either way.
+TEST(Cgats, WhiteLuminance)
+{
+    const std::string table = "BEGIN_DATA_FORMAT\nRGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z\n"
+                              "END_DATA_FORMAT\nBEGIN_DATA\n100 100 100 %s\n100 0 0 %s\n"
+                              "END_DATA\n";
+    auto file = [&](const char* header, const char* white, const char* red) {
+        char text[512];
+        std::snprintf(text, sizeof text, table.c_str(), white, red);
+        return std::string("CTI3\n") + header + text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        double luminance;
+        size_t notes;
+    } cases[] = {
+        {"LUMINANCE_XYZ_CDM2",
+         file("LUMINANCE_XYZ_CDM2 \"114.1 120.0 130.7\"\n", "95.05 100 108.9", "41.24 21.26 1.93"),
+         120.0, 0},
+        {"absolute table", file("", "114.06 120 130.68", "49.488 25.512 2.316"), 120.0, 1},
+        {"relative at 1", file("", "0.9505 1 1.089", "0.4124 0.2126 0.0193"), 0.0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Measurements m;
+        std::string error;
+        ASSERT_TRUE(read_text(c.text, m, error)) << error;
+        EXPECT_EQ(m.white_luminance, c.luminance);
+        EXPECT_EQ(m.notes.size(), c.notes);
+        EXPECT_NEAR(m.patches[1].Y, 0.2126, 1e-15);
+        EXPECT_EQ(m.patches[0].Y, 1.0);
+    }
+}
+
+// The three display measurement files as the field writes them: 8-bit codes, tabs,
+// keywords of several unquoted words, no NUMBER_OF_FIELDS, absolute XYZ, a reflective
+// display's white. Their CIELAB volumes (idms, Bradford to D50, 100 x 360 cells).
+TEST(Cgats, DisplayMeasurementFiles)
+{
+    const std::string dir = GAMUTXY_IDMS_DATA;
+    const struct {
+        const char* file;
+        double luminance;
+        const char* white_name;
+        double white_patch_y; // the RGB white's Y relative to the white used
+        double volume;
+    } cases[] = {
+        {"synthetic_srgb_602.txt", 0.0, "D65", 1.0, 830778},
+        {"rgbw_lcd_602.txt", 698.702, "measured", 1.0, 486457},
+        {"reflective_display_602.txt", 0.0, "measured", 52.439 / 100.0, 110873},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Measurements m;
+        std::string error;
+        ASSERT_TRUE(read_solid_measurements(dir + "/" + c.file, m, error)) << error;
+        ASSERT_EQ(m.patches.size(), 602u);
+        ASSERT_TRUE(m.has_solid);
+        EXPECT_EQ(m.gamut.solid.vertex_count(), 602);
+        expect_closed(m.gamut.solid);
+        EXPECT_EQ(m.white_luminance, c.luminance);
+        EXPECT_EQ(m.gamut.white_name, c.white_name);
+        EXPECT_EQ(m.patches[430].label, "431"); // RGB 255 255 255
+        EXPECT_NEAR(m.patches[430].Y, c.white_patch_y, 1e-15);
+        ASSERT_FALSE(m.notes.empty());
+        EXPECT_NE(m.notes[0].find("8-bit codes 0..255"), std::string::npos);
+        const double v = map_volume(gamut_map(m.gamut, VolumeOptions{}));
+        EXPECT_EQ(std::round(v), c.volume);
+        // The strict 602-patch layout holds them too.
+        Measurements strict;
+        EXPECT_EQ(read_surface_measurements(dir + "/" + c.file, strict, error),
+                  std::string(c.file) != "rgbw_lcd_602.txt")
+            << error;
+    }
+    // The reflective display's white: the perfect diffuse reflector, 102 100 63.7.
+    Measurements m;
+    std::string error;
+    ASSERT_TRUE(read_measurements(dir + "/reflective_display_602.txt", m, error)) << error;
+    EXPECT_NEAR(m.gamut.white.x, 102.0 / (102.0 + 100.0 + 63.7), 1e-15);
+}
+
+// A set refused for a volume: one line saying which grid or which faces are missing.
+TEST(Cgats, SolidRefusals)
+{
+    auto lacking = grid(3, 100, false);
+    lacking.erase(lacking.begin() + 24); // RGB 100 100 0
+    auto short_edge = grid(3, 100, true);
+    for (auto& p : short_edge)
+        for (double& v : p)
+            v = v == 100 ? 90 : v;
+    short_edge.push_back({100, 100, 100});
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"a surface point missing", rgb_file(lacking, 100),
+         "display.ti3: no solid: the surface of the 3-level grid (0, 50, .., 100) lacks 1 of "
+         "its 26 points, the first at RGB 100 100 0"},
+        {"edges short of the maximum", rgb_file(short_edge, 100),
+         "display.ti3: no solid: the edges from black run from 0 to 90, not 0 to 100: no grid "
+         "of the RGB cube"},
+        {"CMYK",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nCMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\n"
+         "END_DATA_FORMAT\nBEGIN_DATA\n0 0 0 0 96 100 82\n100 0 0 0 20 30 60\nEND_DATA\n",
+         "display.ti3: no solid: no solid is made from CMYK patches yet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Measurements m;
+        std::string error;
+        EXPECT_TRUE(read_text(c.text, m, error, "display.ti3")) << error;
+        EXPECT_FALSE(m.has_solid);
+        EXPECT_FALSE(
+            read_solid_measurements_memory(c.text.data(), c.text.size(), "display.ti3", m, error));
+        EXPECT_EQ(error, c.message);
+    }
+    // Y falling along an edge by more than the noise of a saturating display (1 % of the
+    // edge's brightest): the columns and colours do not belong together.
+    std::string falling = rgb_file(grid(3, 100, true), 100);
+    const size_t red = falling.find(" 100 0 0 ");
+    const size_t half = falling.find(" 50 0 0 ");
+    ASSERT_NE(red, std::string::npos);
+    ASSERT_NE(half, std::string::npos);
+    const std::string red_xyz = falling.substr(red + 9, falling.find('\n', red) - red - 9);
+    const std::string half_xyz = falling.substr(half + 8, falling.find('\n', half) - half - 8);
+    falling.replace(red + 9, red_xyz.size(), half_xyz); // R 100 gets R 50's colour ..
+    falling.replace(falling.find(" 50 0 0 ") + 8, half_xyz.size(), red_xyz); // .. and back
+    Measurements m;
+    std::string error;
+    EXPECT_FALSE(
+        read_solid_measurements_memory(falling.data(), falling.size(), "display.ti3", m, error));
+    EXPECT_NE(error.find("Y does not rise along the R edge from black (at 100)"), std::string::npos)
+        << error;
+}
+
 // The web build reads numbers by its own syntax check and strtod: every string must get
 // the answer, and the value to the bit, that from_chars gives here.
 TEST(Numbers, ReadAlikeByStrtodAndFromChars)
 {
     const char* const cases[] = {
-        "0", "-0", "1", "12.5", ".5", "5.", "-.5", "1e3", "1E-3", "1e+3", "2.5e-310",
-        "0.1000000000000000055511151231257827", "1e400", "-1e400", "", "-", ".", "e5", "1e",
-        "1e+", "1.2.3", "--1", "+-1", " 1", "1 ", "0x10", "inf", "nan", "Infinity", "1,5",
-        "1d3", "١", "12a", "1e5x",
+        "0",     "-0",     "1",     "12.5", ".5",       "5.",
+        "-.5",   "1e3",    "1E-3",  "1e+3", "2.5e-310", "0.1000000000000000055511151231257827",
+        "1e400", "-1e400", "",      "-",    ".",        "e5",
+        "1e",    "1e+",    "1.2.3", "--1",  "+-1",      " 1",
+        "1 ",    "0x10",   "inf",   "nan",  "Infinity", "1,5",
+        "1d3",   "١",      "12a",   "1e5x",
     };
     for (const char* c : cases) {
         double a = -7, b = -7;
