@@ -162,9 +162,9 @@ TEST_F(Spectra, CoarseSamplingsAgree)
 }
 
 // Beyond the data the end values are repeated: a constant given over 400..700 nm is that
-// constant over 380..780, exactly half the white. Unevenly spaced wavelengths are joined
-// by straight lines: a step given by four rows is the same step on the 0.5 nm grid.
-TEST_F(Spectra, EndsRepeatedAndUnevenGridsLinear)
+// constant over 380..780, exactly half the white. Unevenly spaced wavelengths keep a
+// step's shape: a step given by four rows is the same step on the 0.5 nm grid.
+TEST_F(Spectra, EndsRepeatedAndUnevenStepsKept)
 {
     double X, Y, Z;
     white_point(X, Y, Z);
@@ -291,12 +291,13 @@ TEST_F(Spectra, Errors)
         {"nm,a\n380,0.1\n400,\n", false, false, "test.csv: line 3: '' is not a number ('a')"},
         {"nm,a\nx,0.1\n400,0.2\n", false, false, "test.csv: line 2: 'x' is not a wavelength"},
         {"nm,a\n380,0.1\n\n380,0.2\n", false, false,
-         "test.csv: line 4: wavelength 380 repeated (line 2)"},
-        {"nm,a\n380,0.1\n370,0.2\n", false, false,
-         "test.csv: line 3: wavelength 370 after 380: wavelengths must rise"},
+         "test.csv: line 4: wavelength 380 repeated (lines 2 and 4)"},
+        // Falling, the repeat away from the first row: its neighbour in wavelength order.
+        {"nm,a\n780,0.1\n600,0.2\n500,0.3\n600,0.4\n400,0.5\n", false, false,
+         "test.csv: line 5: wavelength 600 repeated (lines 3 and 5)"},
         {"nm,a\n380,85\n400,0.2\n", false, false,
-         "test.csv: line 2: reflectance 85 of 'a' is outside -0.05..3 (percent values need "
-         "percent)"},
+         "test.csv: line 2: reflectance 85 of 'a' is outside -0.05..3 (percent values: give "
+         "--percent)"},
         {"nm,a\n380,50\n400,-6\n", false, true,
          "test.csv: line 3: reflectance -6 of 'a' is outside -5..300"},
         {"nm,a\n500,0.1\n", false, false, "test.csv: a spectrum needs at least two wavelengths"},
@@ -308,6 +309,52 @@ TEST_F(Spectra, Errors)
          false, false, "test.csv: line 3: a NUL byte: not a text file"},
         {"nm,a\n380,0\n780,0\n", true, false, "test.csv: no sample has a positive luminance"},
         {"nm,a\n380,1e308\n780,1e308\n", true, false, "test.csv: the values of 'a' are too large"},
+        // The brightest luminance a subnormal: another sample's quotients overflow.
+        {"nm,a,b\n380,1e-318,0\n400,1e-318,1\n555,1e-318,-1\n780,1e-318,0\n", true, false,
+         "test.csv: 'b' has no finite colour relative to the brightest sample (its luminance "
+         "2.13713e-316)"},
+        // One row a sample.
+        {"name,400,500,500\na,0.1,0.2,0.3\n", false, false,
+         "test.csv: line 1: wavelength 500 repeated (columns 3 and 4)"},
+        {"name,400,500\na,0.1,0.2,0.3\n", false, false,
+         "test.csv: line 2: more than 3 values where the header has 3 columns"},
+        {"name,400,500\n,0.1,0.2\n", false, false,
+         "test.csv: line 2: no sample name in the first column"},
+        {"name,400,500\na,0.1,x\n", false, false, "test.csv: line 2: 'x' is not a number ('a')"},
+        {"name,400,500\na,0.1,50\n", false, false,
+         "test.csv: line 2: reflectance 50 of 'a' is outside -0.05..3 (percent values: give "
+         "--percent)"},
+        {"name,400,500\n# none\n", false, false,
+         "test.csv: line 1: no samples: each row after the wavelengths names a sample, then "
+         "gives its values"},
+        // CGATS.
+        {"CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID XYZ_X\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2\n"
+         "END_DATA\n",
+         false, false,
+         "test.csv: no spectral fields (SPEC_380 ... or nm380 ...): not a spectral CGATS file"},
+        {"CGATS.17\nSPECTRAL_BANDS 3\nBEGIN_DATA_FORMAT\nSPEC_400 SPEC_500\nEND_DATA_FORMAT\n"
+         "BEGIN_DATA\n1 2\nEND_DATA\n",
+         false, false, "test.csv: line 2: SPECTRAL_BANDS is 3 but the data format has 2 spectral fields"},
+        {"CGATS.17\nSPECTRAL_START_NM 380\nBEGIN_DATA_FORMAT\nSPEC_400 SPEC_500\n"
+         "END_DATA_FORMAT\nBEGIN_DATA\n1 2\nEND_DATA\n",
+         false, false,
+         "test.csv: line 2: SPECTRAL_START_NM is 380 but the spectral fields start at 400 nm"},
+        {"CGATS.17\nSPECTRAL_NORM 0\nBEGIN_DATA_FORMAT\nSPEC_400 SPEC_500\nEND_DATA_FORMAT\n"
+         "BEGIN_DATA\n1 2\nEND_DATA\n",
+         false, false, "test.csv: line 2: SPECTRAL_NORM '0' is not positive"},
+        {"CGATS.17\nBEGIN_DATA_FORMAT\nSPEC_400 nm400\nEND_DATA_FORMAT\nBEGIN_DATA\n0.1 0.2\n"
+         "END_DATA\n",
+         false, false, "test.csv: line 2: wavelength 400 repeated (fields SPEC_400 and nm400)"},
+        {"CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_NAME SPEC_400 SPEC_500\nEND_DATA_FORMAT\n"
+         "BEGIN_DATA\nred 0.1 -\nEND_DATA\n",
+         false, false, "test.csv: line 6: '-' is not a number ('red', SPEC_500)"},
+        {"CGATS.17\nBEGIN_DATA_FORMAT\nSPEC_400 SPEC_500\nEND_DATA_FORMAT\nBEGIN_DATA\n"
+         "40 50\nEND_DATA\n",
+         false, false,
+         "test.csv: line 6: reflectance 40 of '1' is outside -0.05..3 (percent values: give "
+         "--percent)"},
+        {"CGATS.17\nBEGIN_DATA_FORMAT\nSPEC_400 SPEC_500\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2\n",
+         false, false, ""}, // the parser's own message, below
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
         SCOPED_TRACE(testing::Message() << "case " << i);
@@ -317,7 +364,10 @@ TEST_F(Spectra, Errors)
         o.emission = cases[i].emission;
         o.percent = cases[i].percent;
         EXPECT_FALSE(read_text(cases[i].text, out, error, o));
-        EXPECT_EQ(error, cases[i].message);
+        if (!cases[i].message.empty())
+            EXPECT_EQ(error, cases[i].message);
+        else
+            EXPECT_EQ(error.rfind("test.csv: ", 0), 0u) << error;
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].label, "kept");
     }
