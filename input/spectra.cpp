@@ -14,10 +14,10 @@
 //
 // CGATS (a file whose first line is one word in capitals, its type: SPECT, CTI3,
 // CGATS.17, ...), as spectrophotometers and their tools write it: the fields SPEC_380 ...
-// or nm380 ... give the wavelengths, SPECTRAL_BANDS, SPECTRAL_START_NM and
-// SPECTRAL_END_NM (when given) must agree with them, the values are divided by
-// SPECTRAL_NORM (100: percent); each row a sample, named by its SAMPLE_NAME, else its
-// SAMPLE_ID, else its row number.
+// or nm380 ... give the wavelengths (SPECTRAL_BANDS, when given, must count them;
+// SPECTRAL_START_NM and SPECTRAL_END_NM must be numbers, and real files get them wrong),
+// the values are divided by SPECTRAL_NORM (100: percent); each row a sample, named by its
+// SAMPLE_NAME, else its SAMPLE_ID, else its row number.
 //
 // The values: wavelengths in nm in any order (instruments often write 780 down to 380);
 // they are sorted, and one given twice is refused. Reflectance factors 0..1 (0..100 with
@@ -494,24 +494,18 @@ bool parse_cgats_spectra(std::string_view text, const std::string& name, const S
         return fail(0, "no spectral fields (SPEC_380 ... or nm380 ...): not a spectral CGATS file");
     t.place_kind = "field";
     const CgatsKeyword* k;
-    double bands = 0, start = 0, end = 0, norm = 1;
+    double bands = 0, start = 0, norm = 1;
     std::string reason;
     if (!keyword_number(*table, "SPECTRAL_BANDS", k, bands, reason))
         return fail(k->line, reason);
     if (k && bands != (double)columns.size())
         return fail(k->line, "SPECTRAL_BANDS is " + k->value + " but the data format has " +
                                  std::to_string(columns.size()) + " spectral fields");
-    const auto [low, high] = std::minmax_element(t.wavelengths.begin(), t.wavelengths.end());
-    if (!keyword_number(*table, "SPECTRAL_START_NM", k, start, reason))
-        return fail(k->line, reason);
-    if (k && std::fabs(start - *low) > 1e-6 * *low)
-        return fail(k->line, "SPECTRAL_START_NM is " + k->value +
-                                 " but the spectral fields start at " + number_text(*low) + " nm");
-    if (!keyword_number(*table, "SPECTRAL_END_NM", k, end, reason))
-        return fail(k->line, reason);
-    if (k && std::fabs(end - *high) > 1e-6 * *high)
-        return fail(k->line, "SPECTRAL_END_NM is " + k->value + " but the spectral fields end at " +
-                                 number_text(*high) + " nm");
+    // The fields name the wavelengths; Argyll's own Office.sp gives SPECTRAL_START_NM 380
+    // over fields from SPEC_355, so the range keywords need only be numbers.
+    for (const char* key : {"SPECTRAL_START_NM", "SPECTRAL_END_NM"})
+        if (!keyword_number(*table, key, k, start, reason))
+            return fail(k->line, reason);
     if (!keyword_number(*table, "SPECTRAL_NORM", k, norm, reason))
         return fail(k->line, reason);
     if (k && !(norm > 0))
