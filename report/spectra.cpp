@@ -6,8 +6,9 @@
 // or a luminance above the white's) and whether its measured range was extended.
 //
 // A light (--emission) is no surface colour, so no solid applies: it is answered by its
-// chromaticity, inside the spectral locus and each gamut's outline on xy, and when it is
-// near white by its correlated colour temperature and distance from the Planckian locus.
+// chromaticity, inside the spectral locus (its convex hull, closed by the purple line)
+// and each gamut's outline on xy, and when it is near white by its correlated colour
+// temperature and distance from the Planckian locus.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -260,7 +261,7 @@ static void print_row(std::FILE* out, const std::string& label, const SpectrumRo
         for (size_t i = 0; i < gamuts.size(); i++)
             std::fprintf(out, " %*s", (int)gamuts[i].key.size(), where_word(r.where[i + 1]));
         if (emission && std::isfinite(r.cct))
-            std::fprintf(out, " %7.0f %8.5f", r.cct, r.duv);
+            std::fprintf(out, " %7.0f %8.5f", r.cct, std::round(r.duv * 1e5) / 1e5 + 0.0);
         else if (emission)
             std::fprintf(out, " %7s %8s", "-", "-");
         else
@@ -310,7 +311,10 @@ void print_spectra(std::FILE* out, const std::vector<ColourPoint>& samples,
     // A light is answered by outlines: no solid is sliced for it.
     static const std::vector<Gamut> none;
     const GamutMembership membership(emission ? none : gamuts);
-    const std::vector<Point2d> locus = emission ? spectral_locus(false) : std::vector<Point2d>{};
+    // The chromaticities of real lights: the locus's convex hull (a mixture of two lines
+    // lies on the chord between them, which the locus bends away from at its red end).
+    const std::vector<Point2d> locus =
+        emission ? convex_hull(spectral_locus(false)) : std::vector<Point2d>{};
     print_header(out, gamuts, format, emission);
     for (size_t n = 0; n < samples.size(); n++) {
         const SpectrumFacts* f = n < facts.size() ? &facts[n] : nullptr;
