@@ -9,7 +9,7 @@ const char* const input_usage =
     "  --measurements FILE\n"
     "                  CGATS measurements (.ti3, .txt, .it8): device values with XYZ or\n"
     "                  LAB; each patch a point, the device cube's surface a gamut\n"
-    "  --spectra FILE  a CSV of spectra: wavelength (nm), then one column a sample\n"
+    "  --spectra FILE  spectra: CSV (a column or a row a sample) or spectral CGATS\n"
     "  --percent       the spectra are reflectances in per cent\n"
     "  --emission      the spectra are light sources, relative to the brightest\n"
     "  --solid NAME    the solid of the user's gamut NAME (its key) as model 6\n"
