@@ -37,8 +37,9 @@
 // resampled data never leave the range of their two nodes: a reflectance within [0, 1]
 // stays within it, and a block (0 outside a band, 1 inside) has no overshoot at its
 // edges, which the cubic Lagrange polynomial of the colour-matching functions' resampling
-// has (a 0/1 block at 5 nm dipped to -0.064 there). On smooth data it errs by about as
-// much as that polynomial. Each value is written as the interval's first node's value
+// has (a 0/1 block at 5 nm dipped to -0.064 there). The price is on smooth data, where
+// it errs more than that polynomial: the smooth curve of the tests, at 10 nm, 5e-5 in Z
+// against 9e-6 (at 5 nm, 3e-6 against 6e-7), well under the 1e-4 held. Each value is written as the interval's first node's value
 // plus weighted differences, so a constant stays exactly constant and a node's value is
 // kept exactly. Beyond the first and last wavelengths the end values are repeated, as
 // CIE 15 advises for reflectances measured over a shorter range; wavelengths outside

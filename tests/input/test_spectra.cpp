@@ -144,7 +144,8 @@ TEST_F(Spectra, BandsAreTheOptimalSolidsWalks)
 }
 
 // A smooth reflectance at 10 nm and at 5 nm gives the colour of the same curve at 0.5 nm
-// to 1e-4: the cubic interpolation's error. (Linear interpolation errs by 1e-3 here.)
+// to 1e-4: the monotone cubic's error (5e-5 at 10 nm; linear interpolation errs by 1e-3
+// here).
 TEST_F(Spectra, CoarseSamplingsAgree)
 {
     const auto curve = [](double nm) {
