@@ -39,11 +39,12 @@
 // edges, which the cubic Lagrange polynomial of the colour-matching functions' resampling
 // has (a 0/1 block at 5 nm dipped to -0.064 there). The price is on smooth data, where
 // it errs more than that polynomial: the smooth curve of the tests, at 10 nm, 5e-5 in Z
-// against 9e-6 (at 5 nm, 3e-6 against 6e-7), well under the 1e-4 held. Each value is written as the interval's first node's value
-// plus weighted differences, so a constant stays exactly constant and a node's value is
-// kept exactly. Beyond the first and last wavelengths the end values are repeated, as
-// CIE 15 advises for reflectances measured over a shorter range; wavelengths outside
-// 380..780 nm shape the interpolation next to the range and are otherwise cut.
+// against 9e-6 (at 5 nm, 3e-6 against 6e-7), well under the 1e-4 held. Each value is
+// written as the interval's first node's value plus weighted differences, so a constant
+// stays exactly constant and a node's value is kept exactly. Beyond the first and last
+// wavelengths the end values are repeated, as CIE 15 advises for reflectances measured
+// over a shorter range; wavelengths outside 380..780 nm shape the interpolation next to
+// the range and are otherwise cut.
 //
 // XYZ of a reflectance R: (light_h * sum) / light_yy0 over the grid with the trapezoid
 // weights of trapezoid_sum, the sum that white_point takes for R = 1, so that a
@@ -62,7 +63,7 @@ namespace {
 
 constexpr int grid = 801;                                         // 380, 380.5, ..., 780 nm
 constexpr double reflectance_low = -0.05, reflectance_high = 3.0; // see above
-constexpr size_t max_samples = 100000;  // columns: a header of more is refused
+constexpr size_t max_samples = 100000; // columns: a header of more is refused
 
 // One CSV line split at sep, into at most `most` fields (the rest is left unsplit). False
 // for a quote left open.
@@ -152,7 +153,9 @@ double end_slope(double h0, double h1, double s0, double s1)
 void slopes(const std::vector<double>& w, const double* v, size_t stride, std::vector<double>& d)
 {
     const size_t m = w.size();
-    auto secant = [&](size_t k) { return (v[(k + 1) * stride] - v[k * stride]) / (w[k + 1] - w[k]); };
+    auto secant = [&](size_t k) {
+        return (v[(k + 1) * stride] - v[k * stride]) / (w[k + 1] - w[k]);
+    };
     d.assign(m, 0.0);
     if (m == 2) {
         d[0] = d[1] = secant(0);
@@ -318,10 +321,9 @@ bool parse_rows(const std::vector<std::string>& header, int header_line,
             double v;
             std::string reason;
             if (!number_of(f[k + 1], sep, v))
-                return input_fail(name, line,
-                                  quoted(f[k + 1]) + " is not a number (" +
-                                      quoted(t.names.back()) + ")",
-                                  error);
+                return input_fail(
+                    name, line,
+                    quoted(f[k + 1]) + " is not a number (" + quoted(t.names.back()) + ")", error);
             if (!take_value(v, scale, o, t.names.back(), !o.percent, t.values[k * n + s], reason))
                 return input_fail(name, line, reason, error);
         }
@@ -532,10 +534,10 @@ bool parse_cgats_spectra(std::string_view text, const std::string& name, const S
             double v;
             const std::string_view f = table->value(s, columns[c]);
             if (!parse_number(f, v))
-                return fail(line, quoted(f) + " is not a number (" + quoted(t.names.back()) +
-                                      ", " + t.places[c] + ")");
-            if (!take_value(v, scale, o, t.names.back(), !normed && !o.percent,
-                            t.values[c * n + s], reason))
+                return fail(line, quoted(f) + " is not a number (" + quoted(t.names.back()) + ", " +
+                                      t.places[c] + ")");
+            if (!take_value(v, scale, o, t.names.back(), !normed && !o.percent, t.values[c * n + s],
+                            reason))
                 return fail(line, reason);
         }
     }
@@ -622,8 +624,9 @@ bool read_spectra_memory(const void* data, std::size_t size, const std::string& 
             // A luminance near the smallest doubles leaves a quotient beyond them.
             if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))
                 return input_fail(name, 0,
-                                  quoted(p.label) + " has no finite colour relative to the "
-                                                    "brightest sample (its luminance " +
+                                  quoted(p.label) +
+                                      " has no finite colour relative to the "
+                                      "brightest sample (its luminance " +
                                       number_text(brightest) + ")",
                                   error);
         }

@@ -92,8 +92,8 @@ static Where inside_polygon(const std::vector<Point2d>& poly, Point2d p)
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         const Point2d a = poly[j], b = poly[i];
         const double ex = b.x - a.x, ey = b.y - a.y, len2 = ex * ex + ey * ey;
-        const double t = len2 > 0 ? std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / len2, 0.0, 1.0)
-                                  : 0.0;
+        const double t =
+            len2 > 0 ? std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / len2, 0.0, 1.0) : 0.0;
         if (distance(p, {a.x + t * ex, a.y + t * ey}) <= boundary_tolerance)
             return Where::on;
         if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + ((p.y - a.y) * ex) / ey)
@@ -201,8 +201,7 @@ static std::string unadapted(const std::vector<Gamut>& gamuts, bool json)
     std::string keys;
     for (const Gamut& g : gamuts)
         if (distance(g.white, white) >= 0.0005)
-            keys += (keys.empty() ? "" : ", ") +
-                    (json ? "\"" + json_text(g.key) + "\"" : g.key);
+            keys += (keys.empty() ? "" : ", ") + (json ? "\"" + json_text(g.key) + "\"" : g.key);
     return keys;
 }
 
@@ -213,18 +212,21 @@ static void print_header(std::FILE* out, const std::vector<Gamut>& gamuts, Forma
     const std::string other = emission ? "" : unadapted(gamuts, format == Format::json);
     if (format == Format::text) {
         if (emission) {
-            std::fprintf(out, "Light sources, %s observer; XYZ relative to the brightest (Y = 1); "
-                              "in, on or out of the spectral locus and each outline on xy.\n",
+            std::fprintf(out,
+                         "Light sources, %s observer; XYZ relative to the brightest (Y = 1); "
+                         "in, on or out of the spectral locus and each outline on xy.\n",
                          observer);
             if (selected_observer() != 2)
                 std::fputs("CCT and Duv are defined for the 2 degree observer: not given.\n", out);
         } else {
-            std::fprintf(out, "Spectra under illuminant %s, %s observer; XYZ with the white at "
-                              "Y = 1, L*a*b* of that white.\n",
+            std::fprintf(out,
+                         "Spectra under illuminant %s, %s observer; XYZ with the white at "
+                         "Y = 1, L*a*b* of that white.\n",
                          selected_illuminant(), observer);
             if (!other.empty())
-                std::fprintf(out, "The columns of %s compare these colours with their solids "
-                                  "unadapted: their white is not the illuminant's.\n",
+                std::fprintf(out,
+                             "The columns of %s compare these colours with their solids "
+                             "unadapted: their white is not the illuminant's.\n",
                              other.c_str());
         }
         std::fprintf(out, "%-20s %9s %9s %9s %8s %8s %8s %8s %8s", "sample", "X", "Y", "Z", "x",
@@ -256,8 +258,8 @@ static void print_row(std::FILE* out, const std::string& label, const SpectrumRo
                       const std::vector<Gamut>& gamuts, Format format, bool emission, bool last)
 {
     if (format == Format::text) {
-        std::fprintf(out, "%-20s %9.6f %9.6f %9.6f %8.5f %8.5f %8.5f %8.5f %8s", label.c_str(),
-                     r.X, r.Y, r.Z, r.x, r.y, r.u, r.v, where_word(r.where[0]));
+        std::fprintf(out, "%-20s %9.6f %9.6f %9.6f %8.5f %8.5f %8.5f %8.5f %8s", label.c_str(), r.X,
+                     r.Y, r.Z, r.x, r.y, r.u, r.v, where_word(r.where[0]));
         for (size_t i = 0; i < gamuts.size(); i++)
             std::fprintf(out, " %*s", (int)gamuts[i].key.size(), where_word(r.where[i + 1]));
         if (emission && std::isfinite(r.cct))

@@ -335,7 +335,8 @@ TEST_F(Spectra, Errors)
          "test.csv: no spectral fields (SPEC_380 ... or nm380 ...): not a spectral CGATS file"},
         {"CGATS.17\nSPECTRAL_BANDS 3\nBEGIN_DATA_FORMAT\nSPEC_400 SPEC_500\nEND_DATA_FORMAT\n"
          "BEGIN_DATA\n1 2\nEND_DATA\n",
-         false, false, "test.csv: line 2: SPECTRAL_BANDS is 3 but the data format has 2 spectral fields"},
+         false, false,
+         "test.csv: line 2: SPECTRAL_BANDS is 3 but the data format has 2 spectral fields"},
         {"CGATS.17\nSPECTRAL_START_NM \"380 nm\"\nBEGIN_DATA_FORMAT\nSPEC_400 SPEC_500\n"
          "END_DATA_FORMAT\nBEGIN_DATA\n1 2\nEND_DATA\n",
          false, false, "test.csv: line 2: SPECTRAL_START_NM '380 nm' is not a number"},
@@ -389,8 +390,8 @@ TEST_F(Spectra, ResampledBlocksStayBetweenTheirNodes)
             nm.push_back(w);
         samplings.push_back(nm);
     }
-    samplings.push_back({380, 383, 391, 400, 404, 420, 437, 450, 452, 480, 530, 555, 600,
-                         601, 650, 700, 701.5, 740, 780}); // uneven
+    samplings.push_back({380, 383, 391, 400, 404, 420, 437, 450, 452, 480, 530, 555, 600, 601, 650,
+                         700, 701.5, 740, 780});              // uneven
     samplings.push_back({360, 400, 410, 425, 700, 730, 800}); // beyond the range, uneven
     for (size_t s = 0; s < samplings.size(); s++) {
         const std::vector<double>& nm = samplings[s];
@@ -455,14 +456,17 @@ TEST_F(Spectra, EveryFormReadsAlike)
         bool percent;
         const char *first = nullptr, *second = nullptr; // the names, when not red and blue
     } forms[] = {
-        {"falling", "nm,red,blue\n780,0.875,0.0625\n600,0.625,0.375\n500,0.25,0.75\n"
-                    "380,0.125,0.5\n",
+        {"falling",
+         "nm,red,blue\n780,0.875,0.0625\n600,0.625,0.375\n500,0.25,0.75\n"
+         "380,0.125,0.5\n",
          false},
-        {"scrambled", "nm,red,blue\n500,0.25,0.75\n780,0.875,0.0625\n380,0.125,0.5\n"
-                      "600,0.625,0.375\n",
+        {"scrambled",
+         "nm,red,blue\n500,0.25,0.75\n780,0.875,0.0625\n380,0.125,0.5\n"
+         "600,0.625,0.375\n",
          false},
-        {"a row a sample", "name,380,500,600,780\nred,0.125,0.25,0.625,0.875\n"
-                           "blue,0.5,0.75,0.375,0.0625\n",
+        {"a row a sample",
+         "name,380,500,600,780\nred,0.125,0.25,0.625,0.875\n"
+         "blue,0.5,0.75,0.375,0.0625\n",
          false},
         {"a row a sample, falling, first cell empty",
          ";780;600;500;380\nred;0,875;0,625;0,25;0,125\nblue;0,0625;0,375;0,75;0,5\n", false},
@@ -473,17 +477,20 @@ TEST_F(Spectra, EveryFormReadsAlike)
              cgats_rows,
          false},
         {"CGATS, nm fields falling, --percent",
-         "\xEF\xBB\xBF" "CGATS.17\r\nBEGIN_DATA_FORMAT\r\nSAMPLE_NAME nm780 nm600 nm500 nm380\r\n"
+         "\xEF\xBB\xBF"
+         "CGATS.17\r\nBEGIN_DATA_FORMAT\r\nSAMPLE_NAME nm780 nm600 nm500 nm380\r\n"
          "END_DATA_FORMAT\r\nBEGIN_DATA\r\nred 87.5 62.5 25 12.5\r\nblue 6.25 37.5 75 50\r\n"
          "END_DATA\r\n",
          true},
-        {"CGATS, SAMPLE_ID", "SPECT\nBEGIN_DATA_FORMAT\nSAMPLE_ID SPEC_380 SPEC_500 SPEC_600 "
-                             "SPEC_780\nEND_DATA_FORMAT\nBEGIN_DATA\nA1 0.125 0.25 0.625 0.875\n"
-                             "A2 0.5 0.75 0.375 0.0625\nEND_DATA\n",
+        {"CGATS, SAMPLE_ID",
+         "SPECT\nBEGIN_DATA_FORMAT\nSAMPLE_ID SPEC_380 SPEC_500 SPEC_600 "
+         "SPEC_780\nEND_DATA_FORMAT\nBEGIN_DATA\nA1 0.125 0.25 0.625 0.875\n"
+         "A2 0.5 0.75 0.375 0.0625\nEND_DATA\n",
          false, "A1", "A2"},
-        {"CGATS, row numbers", "SPECT\nBEGIN_DATA_FORMAT\nSPEC_380 SPEC_500 SPEC_600 "
-                               "SPEC_780\nEND_DATA_FORMAT\nBEGIN_DATA\n0.125 0.25 0.625 0.875\n"
-                               "0.5 0.75 0.375 0.0625\nEND_DATA\n",
+        {"CGATS, row numbers",
+         "SPECT\nBEGIN_DATA_FORMAT\nSPEC_380 SPEC_500 SPEC_600 "
+         "SPEC_780\nEND_DATA_FORMAT\nBEGIN_DATA\n0.125 0.25 0.625 0.875\n"
+         "0.5 0.75 0.375 0.0625\nEND_DATA\n",
          false, "1", "2"},
     };
     const auto expected = colours(rising);

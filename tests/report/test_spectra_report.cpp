@@ -132,8 +132,7 @@ TEST_F(SpectraReport, NotesExplainTheAnswers)
     } cases[] = {
         {"nm,a\n380,0.4\n780,0.6\n", ""},
         {"nm,a\n380,1.5\n780,1.5\n", "above 1 at 380-780 nm; brighter than the white"},
-        {"nm,a\n380,0\n600,0\n610,2.9\n620,2.5\n630,0\n780,0\n",
-         "above 1 at 610-620 nm"},
+        {"nm,a\n380,0\n600,0\n610,2.9\n620,2.5\n630,0\n780,0\n", "above 1 at 610-620 nm"},
         {"nm,a\n380,-0.04\n390,-0.04\n400,0\n780,0\n", "below 0 at 380-390 nm"},
         {"nm,a\n400,0.5\n700,0.5\n", "measured 400-700 nm: ends repeated"},
         {"nm,a\n400,0.5\n780,0.5\n", "measured 400-780 nm: first value repeated to 380 nm"},
