@@ -4,13 +4,14 @@
 //
 // CSV, in either of two layouts, told apart by the header row: one column a sample (the
 // wavelength column's name, then a name a sample; each following row a wavelength and a
-// value a sample), or one row a sample, as instruments export them (a header of numbers
-// after its first cell: the wavelengths; each following row a name, then a value a
-// wavelength). The text: UTF-8 (a byte-order mark skipped), lines ending in LF, CR LF or
-// CR; blank lines and lines starting with '#' skipped. The separator is the first comma,
-// semicolon or tab of the header row outside quotes; a field may be quoted ("a, b", ""
-// for a quote), spaces around it are dropped. With a semicolon or tab between fields a
-// decimal comma is read as a point, as spreadsheets in many locales write it.
+// value a sample), or one row a sample, as instruments export them (after its first
+// cell a header of numbers from 100 to 3000, the wavelengths; each following row a name,
+// then a value a wavelength). The text: UTF-8 (a byte-order mark skipped), lines ending
+// in LF, CR LF or CR; blank lines and lines starting with '#' skipped. The separator is
+// the first comma, semicolon or tab of the header row outside quotes; a field may be
+// quoted ("a, b", "" for a quote), spaces around it are dropped. With a semicolon or tab
+// between fields a decimal comma is read as a point, as spreadsheets in many locales
+// write it.
 //
 // CGATS (a file whose first line is one word in capitals, its type: SPECT, CTI3,
 // CGATS.17, ...), as spectrophotometers and their tools write it: the fields SPEC_380 ...
@@ -64,6 +65,9 @@ namespace {
 constexpr int grid = 801;                                         // 380, 380.5, ..., 780 nm
 constexpr double reflectance_low = -0.05, reflectance_high = 3.0; // see above
 constexpr size_t max_samples = 100000; // columns: a header of more is refused
+// The numbers a header of wavelengths holds (nm), from the ultraviolet to the infrared
+// that spectrometers reach; outside, a header's numbers name samples.
+constexpr double header_nm_low = 100.0, header_nm_high = 3000.0;
 
 // One CSV line split at sep, into at most `most` fields (the rest is left unsplit). False
 // for a quote left open.
@@ -371,16 +375,20 @@ bool parse_csv(std::string_view text, const std::string& name, const SpectraOpti
             if (fields.size() < 2)
                 return fail(line, "no samples: the header row names the wavelength column, "
                                   "then each sample, separated by commas");
+            // Numbers after the first cell: wavelengths when all are such (one row a
+            // sample), else the names of numbered samples ("nm,1,2,3").
             double v;
-            bool numbers = true; // after the first cell
-            for (size_t c = 1; c < fields.size(); c++)
+            bool numbers = true, wavelengths = true;
+            for (size_t c = 1; c < fields.size(); c++) {
                 numbers = numbers && number_of(fields[c], sep, v);
+                wavelengths = numbers && wavelengths && v >= header_nm_low && v <= header_nm_high;
+            }
             if (numbers && number_of(fields[0], sep, v))
                 return fail(line, "no header row: the first row names the wavelength column "
                                   "and the samples");
             header = fields;
             header_line = line;
-            by_rows = numbers;
+            by_rows = wavelengths;
             for (size_t c = 1; c < fields.size() && !by_rows; c++) {
                 if (fields[c].empty())
                     return fail(line, "column " + std::to_string(c + 1) + " has no name");

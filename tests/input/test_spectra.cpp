@@ -482,6 +482,10 @@ TEST_F(Spectra, EveryFormReadsAlike)
          "END_DATA_FORMAT\r\nBEGIN_DATA\r\nred 87.5 62.5 25 12.5\r\nblue 6.25 37.5 75 50\r\n"
          "END_DATA\r\n",
          true},
+        {"numbered samples, one a column",
+         "nm,1,2\n380,0.125,0.5\n500,0.25,0.75\n"
+         "600,0.625,0.375\n780,0.875,0.0625\n",
+         false, "1", "2"},
         {"CGATS, SAMPLE_ID",
          "SPECT\nBEGIN_DATA_FORMAT\nSAMPLE_ID SPEC_380 SPEC_500 SPEC_600 "
          "SPEC_780\nEND_DATA_FORMAT\nBEGIN_DATA\nA1 0.125 0.25 0.625 0.875\n"
