@@ -289,48 +289,35 @@ bool finish(Table& t, const std::string& name, std::string& error)
     return true;
 }
 
-// CSV, one row a sample: the header's cells after the first are the wavelengths.
-bool parse_rows(const std::vector<std::string>& header, int header_line,
-                const std::vector<std::pair<int, std::vector<std::string>>>& rows, char sep,
-                const std::string& name, const SpectraOptions& o, Table& t, std::string& error)
+// CSV, one row a sample: a row after the header of wavelengths (in t), its name and its
+// values appended to t.names and `values` (a sample's after another).
+bool take_sample_row(int line, const std::vector<std::string>& f, char sep, const std::string& name,
+                     const SpectraOptions& o, Table& t, std::vector<double>& values,
+                     std::string& error)
 {
-    const double scale = o.percent ? 100.0 : 1.0;
-    t.place_kind = "column";
-    for (size_t c = 1; c < header.size(); c++) {
-        double nm;
-        number_of(header[c], sep, nm);
-        t.wavelengths.push_back(nm);
-        t.lines.push_back(header_line);
-        t.places.push_back(std::to_string(c + 1));
-    }
-    const size_t m = t.wavelengths.size(), n = rows.size();
-    if (n > max_samples)
-        return input_fail(name, rows[max_samples].first,
-                          "more than " + std::to_string(max_samples) + " samples", error);
-    t.values.assign(m * n, 0.0);
-    for (size_t s = 0; s < n; s++) {
-        const int line = rows[s].first;
-        const std::vector<std::string>& f = rows[s].second;
-        if (f.size() != m + 1)
-            return input_fail(name, line,
-                              (f.size() > m + 1 ? "more than " + std::to_string(m + 1)
-                                                : std::to_string(f.size())) +
-                                  " values where the header has " + std::to_string(m + 1) +
-                                  " columns",
-                              error);
-        if (f[0].empty())
-            return input_fail(name, line, "no sample name in the first column", error);
-        t.names.push_back(printable(f[0]));
-        for (size_t k = 0; k < m; k++) {
-            double v;
-            std::string reason;
-            if (!number_of(f[k + 1], sep, v))
-                return input_fail(
-                    name, line,
-                    quoted(f[k + 1]) + " is not a number (" + quoted(t.names.back()) + ")", error);
-            if (!take_value(v, scale, o, t.names.back(), !o.percent, t.values[k * n + s], reason))
-                return input_fail(name, line, reason, error);
-        }
+    const size_t m = t.wavelengths.size();
+    if (f.size() != m + 1)
+        return input_fail(
+            name, line,
+            (f.size() > m + 1 ? "more than " + std::to_string(m + 1) : std::to_string(f.size())) +
+                " values where the header has " + std::to_string(m + 1) + " columns",
+            error);
+    if (f[0].empty())
+        return input_fail(name, line, "no sample name in the first column", error);
+    if (t.names.size() == max_samples)
+        return input_fail(name, line, "more than " + std::to_string(max_samples) + " samples",
+                          error);
+    t.names.push_back(printable(f[0]));
+    for (size_t k = 0; k < m; k++) {
+        double v, r;
+        std::string reason;
+        if (!number_of(f[k + 1], sep, v))
+            return input_fail(
+                name, line, quoted(f[k + 1]) + " is not a number (" + quoted(t.names.back()) + ")",
+                error);
+        if (!take_value(v, o.percent ? 100.0 : 1.0, o, t.names.back(), !o.percent, r, reason))
+            return input_fail(name, line, reason, error);
+        values.push_back(r);
     }
     return true;
 }
@@ -344,10 +331,11 @@ bool parse_csv(std::string_view text, const std::string& name, const SpectraOpti
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     const double scale = o.percent ? 100.0 : 1.0;
-    std::vector<std::string> fields, header;
+    std::vector<std::string> fields;
+    size_t columns = 0; // the header's
     int header_line = 0;
     bool by_rows = false;
-    std::vector<std::pair<int, std::vector<std::string>>> rows; // one row a sample
+    std::vector<double> by_sample; // one row a sample: the values a sample after another
     char sep = 0;
     size_t i = 0;
     for (int line = 1; i < text.size(); line++) {
@@ -365,7 +353,6 @@ bool parse_csv(std::string_view text, const std::string& name, const SpectraOpti
             sep = separator_of(row);
         // At most one field more than a line may have: a long line of separators is refused
         // rather than multiplied in memory.
-        const size_t columns = header_line ? header.size() : 0;
         const size_t limit = columns ? columns : max_samples + 1;
         if (!split(row, sep, limit + 1, fields))
             return fail(line, "a quoted field is not closed");
@@ -386,9 +373,17 @@ bool parse_csv(std::string_view text, const std::string& name, const SpectraOpti
             if (numbers && number_of(fields[0], sep, v))
                 return fail(line, "no header row: the first row names the wavelength column "
                                   "and the samples");
-            header = fields;
+            columns = fields.size();
             header_line = line;
             by_rows = wavelengths;
+            for (size_t c = 1; c < fields.size() && by_rows; c++) {
+                number_of(fields[c], sep, v);
+                t.wavelengths.push_back(v);
+                t.lines.push_back(line);
+                t.places.push_back(std::to_string(c + 1));
+            }
+            if (by_rows)
+                t.place_kind = "column";
             for (size_t c = 1; c < fields.size() && !by_rows; c++) {
                 if (fields[c].empty())
                     return fail(line, "column " + std::to_string(c + 1) + " has no name");
@@ -397,9 +392,8 @@ bool parse_csv(std::string_view text, const std::string& name, const SpectraOpti
             continue;
         }
         if (by_rows) {
-            if (rows.size() > max_samples)
-                return fail(line, "more than " + std::to_string(max_samples) + " samples");
-            rows.emplace_back(line, fields);
+            if (!take_sample_row(line, fields, sep, name, o, t, by_sample, error))
+                return false;
             continue;
         }
         if (fields.size() != columns)
@@ -424,11 +418,16 @@ bool parse_csv(std::string_view text, const std::string& name, const SpectraOpti
             t.values.push_back(r);
         }
     }
-    if (by_rows && !parse_rows(header, header_line, rows, sep, name, o, t, error))
-        return false;
     if (by_rows && t.names.empty())
         return fail(header_line, "no samples: each row after the wavelengths names a sample, "
                                  "then gives its values");
+    if (by_rows) { // a wavelength's row of samples after another, as the other layout
+        const size_t m = t.wavelengths.size(), n = t.names.size();
+        t.values.resize(m * n);
+        for (size_t k = 0; k < m; k++)
+            for (size_t s = 0; s < n; s++)
+                t.values[k * n + s] = by_sample[s * m + k];
+    }
     return finish(t, name, error);
 }
 
