@@ -218,3 +218,50 @@ TEST_F(SpectraReport, CorrelatedColourTemperature)
     EXPECT_GT(std::fabs(duv), near_white_duv);
     EXPECT_FALSE(cct_duv({0.50, 0.36}, T, duv));
 }
+
+// A light's answers: in, on or out of the spectral locus and of sRGB's triangle on xy, and
+// a temperature only near white. A line on the 0.5 nm grid is on the locus; two lines'
+// mixture on the chord between them, inside; a spectrum with a negative lobe (an
+// instrument's noise, or a difference of two measurements) can fall outside.
+TEST_F(SpectraReport, LightsAnsweredByChromaticity)
+{
+    const struct {
+        const char* csv;
+        const char *locus, *srgb, *cct;
+    } cases[] = {
+        {"nm,a\n380,0\n549.5,0\n550,1\n550.5,0\n780,0\n", "on", "out", ""},
+        {"nm,a\n380,0\n449.5,0\n450,1\n450.5,0\n609.5,0\n610,1\n610.5,0\n780,0\n", "in", "out",
+         ""}, // a purple below sRGB's blue-red edge
+        {"nm,a\n380,0\n499.5,0\n500,1\n500.5,0\n599.5,0\n600,-0.3\n600.5,0\n780,0\n", "out", "out",
+         ""},
+        {"nm,a\n380,1\n780,1\n", "in", "in", "5455"}, // equal energy: 5455 K
+    };
+    const OptimalSolid s = optimal_from_tables();
+    const std::vector<Gamut> gamuts = {gamut_of(spaces[0])};
+    SpectraOptions o;
+    o.emission = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.csv);
+        std::vector<ColourPoint> samples;
+        std::string error;
+        const std::string text = c.csv;
+        ASSERT_TRUE(read_spectra_memory(text.data(), text.size(), "t.csv", o, samples, error))
+            << error;
+        char* buffer = nullptr;
+        size_t size = 0;
+        std::FILE* out = open_memstream(&buffer, &size);
+        print_spectra(out, samples, {}, s, gamuts, Format::csv, true);
+        std::fclose(out);
+        const std::string csv(buffer, size);
+        std::free(buffer);
+        ASSERT_EQ(csv.substr(0, csv.find('\n')), "sample,X,Y,Z,x,y,u,v,locus,srgb,cct,duv,note");
+        std::vector<std::string> f;
+        std::stringstream row(csv.substr(csv.find('\n') + 1));
+        for (std::string field; std::getline(row, field, ',');)
+            f.push_back(field);
+        ASSERT_EQ(f.size(), 13u) << csv;
+        EXPECT_EQ(f[8], c.locus);
+        EXPECT_EQ(f[9], c.srgb);
+        EXPECT_EQ(f[10].substr(0, 4), c.cct);
+    }
+}
