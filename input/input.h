@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gamut/gamut.h"
@@ -83,20 +84,34 @@ bool read_surface_measurements(const std::string& path, Measurements& m, std::st
 bool read_surface_measurements_memory(const void* data, std::size_t size, const std::string& name,
                                       Measurements& m, std::string& error);
 
-// --spectra FILE.csv: a header row (the wavelength column, then one name a sample), then
-// one row a wavelength in nm, rising. Reflectance (0..1, or 0..100 with percent) gives
-// XYZ under the selected illuminant and observer on the optimal solid's scale (the white
-// at Y = 1); emission gives XYZ relative to the brightest sample (Y = 1). Each sample is
-// resampled to the 0.5 nm grid of 380..780 nm; samples outside the range are cut.
+// --spectra FILE: CSV (one column a sample and a row a wavelength, or one row a sample
+// under a header of wavelengths) or spectral CGATS (SPEC_380 ... fields; SPECTRAL_NORM
+// divides), wavelengths in nm in either order. Reflectance (0..1, or 0..100 with percent)
+// gives XYZ under the selected illuminant and observer on the optimal solid's scale (the
+// white at Y = 1); emission gives XYZ relative to the brightest sample (Y = 1). Each
+// sample is resampled to the 0.5 nm grid of 380..780 nm (resample_spectrum); samples
+// outside the range are cut.
 struct SpectraOptions {
     bool percent = false;
     bool emission = false;
 };
+// What the reader saw of a sample besides its colour, for answers that explain it: the
+// range it was measured over, and the runs of its given wavelengths within 380..780 nm
+// where a reflectance is above 1 or below 0, as (first, last) nm (none for emission).
+struct SpectrumFacts {
+    double from = 0, to = 0;
+    std::vector<std::pair<double, double>> above_one, below_zero;
+};
 bool read_spectra(const std::string& path, const SpectraOptions& o,
-                  std::vector<ColourPoint>& samples, std::string& error);
+                  std::vector<ColourPoint>& samples, std::string& error,
+                  std::vector<SpectrumFacts>* facts = nullptr);
 bool read_spectra_memory(const void* data, std::size_t size, const std::string& name,
                          const SpectraOptions& o, std::vector<ColourPoint>& samples,
-                         std::string& error);
+                         std::string& error, std::vector<SpectrumFacts>* facts = nullptr);
+// Values at the wavelengths nm (strictly rising, at least two) on the 0.5 nm grid of
+// 380..780 nm, as the reader resamples them: the monotone cubic, the ends repeated.
+void resample_spectrum(const std::vector<double>& nm, const std::vector<double>& values,
+                       double out[801]);
 
 // The boundary of a device space [0, 1]^n (3 channels: RGB, the cube's six faces; 4: CMYK,
 // twelve faces, the choice explained in surface.cpp) sampled on a grid of `steps` cells
@@ -147,7 +162,7 @@ struct InputOptions {
     std::vector<std::string> spaces;       // --space NAME=xr,yr,xg,yg,xb,yb,xw,yw
     std::vector<std::string> profiles;     // --profile FILE
     std::vector<std::string> measurements; // --measurements FILE
-    std::vector<std::string> spectra;      // --spectra FILE.csv
+    std::vector<std::string> spectra;      // --spectra FILE (CSV or CGATS)
     SpectraOptions spectra_options;        // --percent, --emission
     std::string solid;                     // --solid NAME: a user gamut's key
     bool surface_layout = false;           // measurement files must hold a solid
@@ -180,6 +195,7 @@ struct UserInputs {
     std::vector<Gamut> gamuts;
     std::vector<ColourPoint> patches;
     std::vector<ColourPoint> spectra;
+    std::vector<SpectrumFacts> spectra_facts; // beside spectra, one a sample
     int solid = -1;
     std::vector<std::string> notes; // the measurement files' notes, for standard error
 };

@@ -9,7 +9,7 @@ const char* const input_usage =
     "  --measurements FILE\n"
     "                  CGATS measurements (.ti3, .txt, .it8): device values with XYZ or\n"
     "                  LAB; each patch a point, the device cube's surface a gamut\n"
-    "  --spectra FILE  a CSV of spectra: wavelength (nm), then one column a sample\n"
+    "  --spectra FILE  spectra: CSV (a column or a row a sample) or spectral CGATS\n"
     "  --percent       the spectra are reflectances in per cent\n"
     "  --emission      the spectra are light sources, relative to the brightest\n"
     "  --solid NAME    the solid of the user's gamut NAME (its key) as model 6\n"
@@ -102,12 +102,14 @@ bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error)
     }
     for (const std::string& path : o.spectra) {
         std::vector<ColourPoint> samples;
+        std::vector<SpectrumFacts> facts;
         const std::string* bytes = given(o, path);
         if (bytes != nullptr ? !read_spectra_memory(bytes->data(), bytes->size(), path,
-                                                    o.spectra_options, samples, error)
-                             : !read_spectra(path, o.spectra_options, samples, error))
+                                                    o.spectra_options, samples, error, &facts)
+                             : !read_spectra(path, o.spectra_options, samples, error, &facts))
             return false;
         out.spectra.insert(out.spectra.end(), samples.begin(), samples.end());
+        out.spectra_facts.insert(out.spectra_facts.end(), facts.begin(), facts.end());
     }
     // Keys made unique as the tables make them, so that --solid names what they print.
     const std::vector<Gamut> listed = all_gamuts(out.gamuts);

@@ -65,7 +65,10 @@ int report_main(int argc, const char* const* argv)
     if (o.inside)
         status = answer_inside(stdin, stdout, stderr, s, o.lab, solids);
     else if (!o.inputs.spectra.empty())
-        print_spectra(stdout, u.spectra, s, solids, o.format);
+        // A light is answered by outlines, which every gamut has.
+        print_spectra(stdout, u.spectra, u.spectra_facts, s,
+                      o.inputs.spectra_options.emission ? all_gamuts(u.gamuts) : solids, o.format,
+                      o.inputs.spectra_options.emission);
     else
         print_figures(stdout, figures(s, default_slices, o.monte_carlo, o.seed, u.gamuts),
                       o.format);

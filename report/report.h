@@ -68,10 +68,26 @@ void put_field(std::FILE* out, const std::string& field);
 std::string json_text(const std::string& t);
 const char* where_word(Where w);
 
-// One row a spectrum: its name, X, Y, Z, x, y, u', v' and the answers of --inside for
-// the optimal solid and each gamut, in the chosen format.
+// One row a spectrum, in the chosen format. A reflectance: its name, X, Y, Z, x, y, u',
+// v', the answers of --inside for the optimal solid and each gamut's solid, L*, a*, b*
+// (of the illuminant's white) and a note (why it is out of the optimal solid; a measured
+// range extended). A light (emission): its name, X, Y, Z, x, y, u', v', in, on or out of
+// the spectral locus and of each gamut's outline on xy, its CCT and Duv when near white,
+// and the note. `facts`: the reader's, one a sample (empty: no notes of them).
+void print_spectra(std::FILE* out, const std::vector<ColourPoint>& samples,
+                   const std::vector<SpectrumFacts>& facts, const OptimalSolid& s,
+                   const std::vector<Gamut>& gamuts, Format format, bool emission);
+// The reflectances with no facts.
 void print_spectra(std::FILE* out, const std::vector<ColourPoint>& samples, const OptimalSolid& s,
                    const std::vector<Gamut>& gamuts, Format format);
+
+// A light of CIE 1960 chromaticity uv near the Planckian locus: the temperature T (K) of
+// the locus's nearest point, between 1000 and 100000 K, and the signed distance duv to it
+// (positive above the locus, towards green), the locus summed with the CIE 1931 functions
+// as emission spectra are (Ohno's cascade search). False when the nearest point lies
+// beyond that range. A light counts as near white within near_white_duv.
+bool cct_duv(Point2d uv, double& T, double& duv);
+constexpr double near_white_duv = 0.05;
 
 // The whole tool: returns the exit status.
 int report_main(int argc, const char* const* argv);

@@ -136,7 +136,7 @@ TEST(UserGamuts, SpectraTable)
     });
     EXPECT_EQ(csv.substr(0, csv.find('\n')),
               "sample,X,Y,Z,x,y,u,v,optimal,srgb,p3-d65,adobe-rgb,rec2020,model5,ntsc,dci-p3,"
-              "prophoto,acescg");
+              "prophoto,acescg,L,a,b,note");
     EXPECT_NE(csv.find("\n\"white, \"\"ideal\"\"\","), std::string::npos) << csv;
     EXPECT_NE(csv.find(",on,"), std::string::npos) << csv; // the white: on the optimal solid
     const std::string json = output_of([](std::FILE* out) {
