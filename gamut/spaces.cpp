@@ -1,4 +1,5 @@
 // The RGB spaces, their matrices, and areas and coverage on the chromaticity diagrams.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -114,6 +115,16 @@ static Point2d crossing(Point2d a, Point2d b, Point2d p, Point2d q)
 
 // Each edge of the convex polygon in turn keeps the part of the subject on its inner
 // side; the clip polygon is made counter-clockwise first.
+// Sutherland-Hodgman, each edge of the convex polygon in turn. An edge whose inner
+// half-plane holds the whole subject keeps it as it is: such edges are found without
+// walking the subject, from its convex hull (which holds every point the clipping makes,
+// since each lies on the subject's boundary). Along the clip polygon's edges, counter-
+// clockwise, the hull vertex deepest on the outer side moves counter-clockwise round the
+// hull, so one pointer finds it for every edge in O(hull + edges). Only an edge that the
+// hull reaches within a margin of rounding is applied; the others change nothing, so the
+// result is the plain algorithm's to the bit, in O(n log n + m + n * edges that cut)
+// rather than O(n m) (a display's section of 500 points against the optimal solid's of
+// 3,200).
 std::vector<Point2d> clip_convex(const std::vector<Point2d>& subject, const std::vector<Point2d>& convex)
 {
     std::vector<Point2d> clip = convex;
@@ -121,8 +132,37 @@ std::vector<Point2d> clip_convex(const std::vector<Point2d>& subject, const std:
         clip.assign(convex.rbegin(), convex.rend());
     std::vector<Point2d> out = subject, in;
     const size_t n = clip.size();
+    const std::vector<Point2d> hull = convex_hull(subject);
+    const size_t k = hull.size();
+    double span = 0.0; // the extent of both polygons, for the margin
+    for (const Point2d& p : subject)
+        span = std::max(span, std::max(std::fabs(p.x), std::fabs(p.y)));
+    for (const Point2d& p : clip)
+        span = std::max(span, std::max(std::fabs(p.x), std::fabs(p.y)));
+    size_t deepest = 0;
     for (size_t e = 0; e < n && !out.empty(); e++) {
         const Point2d a = clip[e], b = clip[(e + 1) % n];
+        if (k >= 3 && std::isfinite(span)) {
+            if (e == 0) {
+                for (size_t j = 1; j < k; j++)
+                    if (side(a, b, hull[j]) < side(a, b, hull[deepest]))
+                        deepest = j;
+            } else {
+                // Forward as the edges turn; back where rounding left a clip edge turning
+                // the other way by a hair.
+                for (size_t steps = 0; steps < k &&
+                                       side(a, b, hull[(deepest + 1) % k]) <= side(a, b, hull[deepest]);
+                     steps++)
+                    deepest = (deepest + 1) % k;
+                for (size_t steps = 0; steps < k &&
+                                       side(a, b, hull[(deepest + k - 1) % k]) < side(a, b, hull[deepest]);
+                     steps++)
+                    deepest = (deepest + k - 1) % k;
+            }
+            const double margin = 1e-9 * (std::fabs(b.x - a.x) + std::fabs(b.y - a.y)) * span;
+            if (side(a, b, hull[deepest]) > margin)
+                continue;
+        }
         in.swap(out);
         out.clear();
         for (size_t i = 0; i < in.size(); i++) {

@@ -3,6 +3,7 @@
 // published figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -377,4 +378,57 @@ TEST(GamutFigures, MonteCarloSeedIsTheSpaceIndex)
     EXPECT_EQ(f.space[p].lab_mc.rgb, v.rgb);
     EXPECT_EQ(f.space[p].lab_mc.optimal, v.optimal);
     EXPECT_EQ(f.space[p].lab_mc.both, v.both);
+}
+
+// Clipping skips the edges of the convex polygon whose half-plane holds the whole subject:
+// the result is plain Sutherland-Hodgman's to the bit, for subjects inside, across and
+// around a many-sided convex polygon, either way round.
+TEST(GamutClip, SkippingEdgesChangesNoBit)
+{
+    auto side = [](Point2d a, Point2d b, Point2d p) {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
+    auto plain = [&](std::vector<Point2d> out, std::vector<Point2d> clip) {
+        if (polygon_area(clip) < 0)
+            std::reverse(clip.begin(), clip.end());
+        for (size_t e = 0; e < clip.size() && !out.empty(); e++) {
+            const Point2d a = clip[e], b = clip[(e + 1) % clip.size()];
+            std::vector<Point2d> in;
+            in.swap(out);
+            for (size_t i = 0; i < in.size(); i++) {
+                const Point2d p = in[i], q = in[(i + 1) % in.size()];
+                const double sp = side(a, b, p), sq = side(a, b, q);
+                if (sp >= 0)
+                    out.push_back(p);
+                if ((sp >= 0) != (sq >= 0)) {
+                    const double t = sp / (sp - sq);
+                    out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+                }
+            }
+        }
+        return out;
+    };
+    std::vector<Point2d> circle; // 3,200 sides, as an optimal section has
+    for (int i = 0; i < 3200; i++)
+        circle.push_back({0.3 + 0.2 * std::cos(i * 2 * M_PI / 3200), 0.3 + 0.2 * std::sin(i * 2 * M_PI / 3200)});
+    unsigned seed = 7;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) / 4294967296.0; };
+    for (int trial = 0; trial < 40; trial++) {
+        // A star-shaped subject (dented, as a mesh's section may be) of 300 points.
+        std::vector<Point2d> subject;
+        const double cx = 0.3 + 0.1 * (next() - 0.5), cy = 0.3 + 0.1 * (next() - 0.5);
+        const double r = 0.05 + 0.25 * next();
+        for (int i = 0; i < 300; i++) {
+            const double rr = r * (0.8 + 0.4 * next());
+            subject.push_back({cx + rr * std::cos(i * 2 * M_PI / 300), cy + rr * std::sin(i * 2 * M_PI / 300)});
+        }
+        if (trial % 2)
+            std::reverse(subject.begin(), subject.end());
+        const std::vector<Point2d> a = clip_convex(subject, circle), b = plain(subject, circle);
+        ASSERT_EQ(a.size(), b.size()) << trial;
+        for (size_t i = 0; i < a.size(); i++) {
+            EXPECT_EQ(a[i].x, b[i].x) << trial << " " << i;
+            EXPECT_EQ(a[i].y, b[i].y) << trial << " " << i;
+        }
+    }
 }
