@@ -7,6 +7,7 @@
 // with luminance as depth. In wireframe mode only the triangles' edges are drawn.
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "models/models.h"
@@ -91,6 +92,29 @@ static void compose_triangle(const int* x, const int* y, const double* const* V)
         }
 }
 
+// The outline the solid is drawn within (empty: no limit), on xy, counter-clockwise.
+static std::vector<Point2d> solid_outline;
+
+// Whether a colour's chromaticity lies within the outline, give or take 1e-4 on xy: a
+// triangle with a corner further out is near-black noise (a LUT's colours a few codes above
+// black), drawn as a dark wedge outside the gamut it does not belong to.
+static bool within_outline(const double* V)
+{
+    const size_t n = solid_outline.size();
+    if (n < 3)
+        return true;
+    const double S = (V[0] + V[1]) + V[2];
+    const Point2d p = {V[0] / S, V[1] / S};
+    for (size_t i = 0; i < n; i++) {
+        const Point2d a = solid_outline[i], b = solid_outline[(i + 1) % n];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double cross = dx * (p.y - a.y) - dy * (p.x - a.x);
+        if (cross < -1e-4 * std::hypot(dx, dy))
+            return false;
+    }
+    return true;
+}
+
 static void draw_user_solid()
 {
     reset_zbuf();
@@ -108,8 +132,11 @@ static void draw_user_solid()
             proj(V[c][0], V[c][1], (V[c][0] + V[c][1]) + V[c][2], x[c], y[c]);
             seen = seen && !(x[c] == -1 && y[c] == -1);
         }
+        for (int c = 0; seen && c < 3; c++)
+            seen = within_outline(V[c]);
         if (!seen)
-            continue; // a corner at black, which has no chromaticity, or far off the diagram
+            continue; // a corner at black, which has no chromaticity, far off the diagram or
+                      // outside the gamut's outline
         if (surface == 1)
             compose_triangle(x, y, V);
         else
@@ -130,7 +157,13 @@ void use_user_solid(const Gamut* g)
     if (g == nullptr)
         return;
     solid_mesh = g->matrix ? cube_surface(g->m, 32) : g->solid;
-    wire_mesh = g->matrix ? cube_surface(g->m, 10) : g->solid; // the built-in solids' grid
+    // The built-in solids' grid of 10 squares an edge; a profile's cube at 11 levels has it.
+    wire_mesh = g->matrix                     ? cube_surface(g->m, 10)
+                : !g->display_levels.triangles.empty() ? g->display_levels
+                                                       : g->solid;
+    solid_outline.clear();
+    if (!g->matrix && polygon_area(g->outline) > 0)
+        solid_outline = g->outline;
     solid_label = "[6]: " + g->name;
     extra_solid = draw_user_solid;
     extra_solid_name = solid_label.c_str();
