@@ -170,7 +170,8 @@ static void print_json(std::FILE* out, const Figures& f)
         std::fprintf(out, "    {\"key\": \"%s\", \"name\": \"%s\", \"white\": \"%s\", ",
                      json_text(s.key).c_str(), json_text(s.name).c_str(),
                      json_text(s.white_name).c_str());
-        if (s.matrix)
+        // A matrix gamut's, and a matrix/TRC profile's colorants (its outline's corners).
+        if (s.matrix || s.red.y > 0)
             std::fprintf(out, "\"primaries\": [[%g, %g], [%g, %g], [%g, %g]], ", s.red.x, s.red.y,
                          s.green.x, s.green.y, s.blue.x, s.blue.y);
         std::fprintf(out,

@@ -20,7 +20,12 @@ static std::string method_words(const VolumeOptions& o)
                           "points) through its transfer function"
                         : "each display's RGB cube surface refined until its volume moves by "
                           "under 0.01 %";
-    w += "; profiles and measurement files their own surface; XYZ with the white at Y = 100, ";
+    w += o.method == VolumeMethod::idms
+             ? "; a profile's cube at the same 11 levels through its own transform, a "
+               "measurement file's patches as measured"
+             : "; a profile's surface on a 64-step grid through its own transform, refined "
+               "alike, a measurement file's patches as measured";
+    w += "; XYZ with the white at Y = 100, ";
     w += o.adaptation == Adaptation::bradford
              ? "adapted to D50 by Bradford, CIELAB of D50"
              : "CIELAB of each gamut's own white (no adaptation)";
