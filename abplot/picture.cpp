@@ -103,7 +103,6 @@ bool check_picture_request(const PictureRequest& r, std::string& error)
 
 svg::Colour display_colour(const Lab& c)
 {
-    static const double d50[3] = {0.96422, 1.0, 0.82521};
     static const struct Srgb {
         double m[9]; // D50 XYZ -> linear sRGB
         Srgb()
@@ -113,7 +112,7 @@ svg::Colour display_colour(const Lab& c)
             invert3(s.m, inv);
             const double d65[3] = {s.white.x / s.white.y, 1.0,
                                    (1.0 - s.white.x - s.white.y) / s.white.y};
-            bradford(d50, d65, cat);
+            bradford(volume_d50, d65, cat); // from the white of the frames' CIELAB
             for (int r = 0; r < 3; r++)
                 for (int k = 0; k < 3; k++)
                     m[3 * r + k] = (inv[3 * r] * cat[k] + inv[3 * r + 1] * cat[3 + k]) +
@@ -121,7 +120,7 @@ svg::Colour display_colour(const Lab& c)
         }
     } srgb;
     double X, Y, Z;
-    lab_to_xyz(c, d50[0], d50[2], X, Y, Z);
+    lab_to_xyz(c, volume_d50[0], volume_d50[2], X, Y, Z);
     int v[3];
     for (int r = 0; r < 3; r++) {
         double lin = (srgb.m[3 * r] * X + srgb.m[3 * r + 1] * Y) + srgb.m[3 * r + 2] * Z;

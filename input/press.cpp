@@ -376,7 +376,8 @@ void frame_of(const std::vector<Sample>& samples, int steps, Frame& frame)
                     e.y[k].push_back(std::exp(q.log_xyz[k] / yule_nielsen));
             }
     }
-    for (auto& [key, e] : frame.edges) {
+    for (auto& edge : frame.edges) {
+        Curve& e = edge.second; // a name of its own: a structured binding is not for lambdas
         std::vector<std::size_t> order(e.t.size());
         for (std::size_t i = 0; i < order.size(); i++)
             order[i] = i;
@@ -392,7 +393,7 @@ void frame_of(const std::vector<Sample>& samples, int steps, Frame& frame)
         if (e.t.size() < 2)
             continue; // a corner on an edge that bounds no face
         e.fit();
-        std::vector<double>& g = frame.on_grid[key];
+        std::vector<double>& g = frame.on_grid[edge.first];
         for (int i = 0; i <= steps; i++)
             for (int k = 0; k < 3; k++)
                 g.push_back(e.log_at(k, (double)i / steps));

@@ -27,7 +27,7 @@ static std::string method_words(const VolumeOptions& o)
                "alike, a measurement file's patches as measured";
     w += "; XYZ with the white at Y = 100, ";
     w += o.adaptation == Adaptation::bradford
-             ? "adapted to D50 by Bradford, CIELAB of D50"
+             ? "adapted by Bradford to D50 (x 0.3457, y 0.3585), CIELAB of D50"
              : "CIELAB of each gamut's own white (no adaptation)";
     w += "; cylindrical integration over " + std::to_string(o.lightness_cells) + " L* x " +
          std::to_string(o.hue_cells) + " hue cells, one ray at each cell's centre";

@@ -78,9 +78,11 @@ Mesh display_surface(const Gamut& g, const Transfer& t, int n)
     return m;
 }
 
-// D50 as ICC profiles and the display standards take it (X, Z at Y = 1, four decimals
-// beyond the point's chromaticity 0.3457, 0.3585).
-static const double d50[3] = {0.96422, 1.0, 0.82521};
+// D50 as the display volume method takes it: from its chromaticity x 0.3457, y 0.3585
+// (X 0.964296, Z 0.825105 at Y = 1; ICC profiles round it to 0.96422, 0.82521). With it
+// the method's synthetic sRGB measurement gives its reference volume, 830,732, to 0.4.
+const double volume_d50[3] = {0.3457 / 0.3585, 1.0, (1.0 - 0.3457 - 0.3585) / 0.3585};
+static const double (&d50)[3] = volume_d50;
 
 LabFrame lab_frame(Point2d white, Adaptation a)
 {

@@ -64,9 +64,11 @@ Mesh display_surface(const Gamut& g, const Transfer& t, int n = 10);
 
 // From XYZ relative to a white of Y = 1 (the gamut's `white` chromaticity) to the XYZ
 // that CIELAB is taken of (Y = 100 scale, adapted), and CIELAB's white on that scale.
+// D50 from its chromaticity (0.3457, 0.3585), as the display volume method takes it.
+extern const double volume_d50[3];
 struct LabFrame {
     double m[9];        // row-major: XYZ (white Y = 1) -> adapted XYZ (white Y = 100)
-    double Xn, Yn, Zn;  // CIELAB's white: D50 (0.96422, 1, 0.82521) x 100, or the gamut's
+    double Xn, Yn, Zn;  // CIELAB's white: volume_d50 x 100, or the gamut's
 };
 LabFrame lab_frame(Point2d white, Adaptation a);
 Lab frame_lab(const LabFrame& f, double X, double Y, double Z);

@@ -442,9 +442,10 @@ TEST(Cgats, DisplayMeasurementFiles)
         double white_patch_y; // the RGB white's Y relative to the white used
         double volume;
     } cases[] = {
-        {"synthetic_srgb_602.txt", 0.0, "D65", 1.0, 830778},
-        {"rgbw_lcd_602.txt", 698.702, "measured", 1.0, 486457},
-        {"reflective_display_602.txt", 0.0, "measured", 52.439 / 100.0, 110873},
+        // the method's own reference figure for its synthetic sRGB: 830,732
+        {"synthetic_srgb_602.txt", 0.0, "D65", 1.0, 830732},
+        {"rgbw_lcd_602.txt", 698.702, "measured", 1.0, 486431},
+        {"reflective_display_602.txt", 0.0, "measured", 52.439 / 100.0, 110868},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -374,8 +374,8 @@ TEST(InputPress, CharacterisationDataVolumes)
         const char* path;
         long volume;
     } cases[] = {
-        {"/usr/share/color/icc/FOGRA39L.ti3", 455267},
-        {"/usr/share/color/icc/TR002.ti3", 130476},
+        {"/usr/share/color/icc/FOGRA39L.ti3", 455242},
+        {"/usr/share/color/icc/TR002.ti3", 130469},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -89,7 +89,7 @@ TEST(ReportVolumes, TextAndJson)
     std::string out;
     ASSERT_EQ(run_report("--volumes", out), 0) << out;
     EXPECT_EQ(out.rfind("CIELAB volume, method idms, adaptation bradford:", 0), 0u) << out;
-    EXPECT_NE(out.find("sRGB             D65         830812   100.00"), std::string::npos) << out;
+    EXPECT_NE(out.find("sRGB             D65         830766   100.00"), std::string::npos) << out;
     ASSERT_EQ(run_report("--volumes --method converged --adaptation none", out), 0) << out;
     EXPECT_EQ(out.rfind("CIELAB volume, method converged, adaptation none:", 0), 0u) << out;
     ASSERT_EQ(run_report("--volumes --json", out), 0) << out;
