@@ -190,7 +190,7 @@ static bool find_gamut(const std::string& name, const std::vector<Gamut>& user,
         return true;
     }
     for (const Gamut& g : user)
-        if (g.key == name) {
+        if (same_key(g.key, name)) {
             if (!g.matrix && g.solid.triangles.empty()) {
                 error = "'" + name + "' has no solid: its patches do not hold the device's surface";
                 return false;
@@ -202,7 +202,8 @@ static bool find_gamut(const std::string& name, const std::vector<Gamut>& user,
     const int space = find_space(name);
     if (space < 0) {
         error = "--rings: '" + name + "' is none of 1..5, srgb, p3-d65, adobe-rgb, rec2020, "
-                "model5, ntsc, dci-p3, prophoto, acescg, optimal, pointer or a user's gamut";
+                "model5, ntsc, dci-p3, prophoto, acescg, optimal, pointer" +
+                (user.empty() ? std::string("") : ", " + key_list(user));
         return false;
     }
     p.gamut = gamut_of(spaces[space]);

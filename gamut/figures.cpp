@@ -22,13 +22,31 @@ std::vector<Gamut> all_gamuts(const std::vector<Gamut>& extra)
         for (int n = 2;; n++) {
             bool taken = false;
             for (const Gamut& h : list)
-                taken = taken || h.key == g.key;
+                taken = taken || same_key(h.key, g.key);
             if (!taken)
                 break;
             g.key = key + "-" + std::to_string(n);
         }
         list.push_back(g);
     }
+    return list;
+}
+
+bool same_key(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
+            return false;
+    return true;
+}
+
+std::string key_list(const std::vector<Gamut>& gamuts)
+{
+    std::string list;
+    for (const Gamut& g : gamuts)
+        list += (list.empty() ? "" : ", ") + g.key;
     return list;
 }
 

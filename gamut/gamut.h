@@ -275,8 +275,14 @@ struct Figures {
     long mc_points = 0; // 0: no Monte Carlo estimates
 };
 constexpr int default_slices = 1000;
-// The built-in spaces as gamuts, then `extra` (their keys made unique: "-2", "-3" added).
+// The built-in spaces as gamuts, then `extra` (their keys made unique without regard to
+// case: "-2", "-3" added).
 std::vector<Gamut> all_gamuts(const std::vector<Gamut>& extra);
+// Whether two keys name the same gamut: keys match without regard to case, as the
+// built-in names do.
+bool same_key(const std::string& a, const std::string& b);
+// The keys of the gamuts, "a, b, c", for a refusal that lists what may be given.
+std::string key_list(const std::vector<Gamut>& gamuts);
 // mc_points > 0 adds the Monte Carlo estimates, each gamut seeded with seed + its index.
 Figures figures(const OptimalSolid& s, int slices, long mc_points, unsigned long seed,
                 const std::vector<Gamut>& extra = {});

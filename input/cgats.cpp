@@ -652,7 +652,13 @@ static bool read_cgats(const void* data, std::size_t size, const std::string& na
     Gamut& g = out.gamut;
     g.key = stem_of(name);
     const CgatsKeyword* descriptor = keyword(file, table, "DESCRIPTOR");
-    g.name = descriptor && !descriptor->value.empty() ? printable(descriptor->value) : g.key;
+    // A tool's boilerplate names no gamut: every file of Argyll's dispread and chartread
+    // says "Argyll Calibration Target chart information 3".
+    const bool boilerplate =
+        descriptor && (descriptor->value.rfind("Argyll Calibration Target chart information", 0) == 0 ||
+                       descriptor->value.rfind("Argyll Device Calibration", 0) == 0);
+    g.name = descriptor && !descriptor->value.empty() && !boilerplate ? printable(descriptor->value)
+                                                                      : g.key;
     const double ws = white[0] + white[1] + white[2];
     g.white = {white[0] / ws, white[1] / ws};
     g.white_name = std::hypot(g.white.x - 0.3457, g.white.y - 0.3585) <= 0.005   ? "D50"

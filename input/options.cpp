@@ -111,17 +111,29 @@ bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error)
         out.spectra.insert(out.spectra.end(), samples.begin(), samples.end());
         out.spectra_facts.insert(out.spectra_facts.end(), facts.begin(), facts.end());
     }
-    // Keys made unique as the tables make them, so that --solid names what they print.
+    // One name per gamut: its key, made unique as the tables make them (without regard to
+    // case, among the built-in spaces' keys and each other's), the one every option takes;
+    // a key that had to change is said once. The name every table, legend and picture
+    // prints is the key, with the description beside it where it says more.
     const std::vector<Gamut> listed = all_gamuts(out.gamuts);
-    for (size_t i = 0; i < out.gamuts.size(); i++)
-        out.gamuts[i].key = listed[space_count + i].key;
+    for (size_t i = 0; i < out.gamuts.size(); i++) {
+        Gamut& g = out.gamuts[i];
+        const std::string given = g.key, key = listed[space_count + i].key;
+        if (key != given)
+            out.notes.push_back("the gamut '" + given + "' is called '" + key +
+                                "': its name is taken (keys match without regard to case)");
+        g.key = key;
+        g.name = g.name.empty() || same_key(g.name, given) || same_key(g.name, key)
+                     ? key
+                     : key + " (" + g.name + ")";
+    }
     if (!o.solid.empty()) {
         for (size_t i = 0; i < out.gamuts.size() && out.solid < 0; i++)
-            if (out.gamuts[i].key == o.solid)
+            if (same_key(out.gamuts[i].key, o.solid))
                 out.solid = (int)i;
         if (out.solid < 0) {
-            error = "--solid " + o.solid + ": no gamut of that name (the names are the keys " +
-                    "the report prints: a --space's NAME, a file's name without its extension)";
+            error = "--solid " + o.solid + ": none of the gamuts given (" +
+                    (out.gamuts.empty() ? std::string("none") : key_list(out.gamuts)) + ")";
             return false;
         }
         const Gamut& g = out.gamuts[out.solid];

@@ -660,12 +660,18 @@ bool set_lab_wire_named(const std::string& name, const std::vector<Gamut>& user,
         return true;
     }
     for (const Gamut& g : user)
-        if (g.key == name) {
+        if (same_key(g.key, name)) {
             if (!g.matrix && g.solid.triangles.empty())
                 break;
             set_lab_wire(&g);
             return true;
         }
-    error = "--wire takes 1..5, a space key or a gamut with a solid, not '" + name + "'";
+    std::string with_solid;
+    for (const Gamut& g : user)
+        if (g.matrix || !g.solid.triangles.empty())
+            with_solid += ", " + g.key;
+    error = "--wire takes 1..5, a space key or a gamut with a solid" +
+            (with_solid.empty() ? std::string("") : " (" + with_solid.substr(2) + ")") +
+            ", not '" + name + "'";
     return false;
 }

@@ -299,16 +299,20 @@
     // gamut and the user's gamuts with a solid.
     function listFigureGamuts(userGamuts = []) {
         const choices = [];
-        for (let i = 0, entry; (entry = module._web_space(i)); i++)
-            choices.push(module.UTF8ToString(entry).split('\t'));
-        choices.push(['optimal', 'the optimal colour solid under D50'], ['pointer', 'Pointer\'s gamut']);
+        for (let i = 0, entry; (entry = module._web_space(i)); i++) {
+            const [key, name] = module.UTF8ToString(entry).split('\t');
+            choices.push([key, `${key} (${name})`]);
+        }
+        choices.push(['optimal', 'optimal (the optimal colour solid under D50)'],
+                     ['pointer', 'pointer (Pointer\'s gamut)']);
+        // A user's gamut's name is its key, with its description beside it where it differs.
         for (const [key, hasSolid, name] of userGamuts)
             if (hasSolid === '1') choices.push([key, name]);
         for (const [select, first] of [[ringsGamut, 0], [ringsReference, 1]]) {
             const kept = select.value;
             select.length = first;
-            for (const [key, name] of choices)
-                select.add(new Option(`${key} (${name})`, key, false, key === kept));
+            for (const [key, label] of choices)
+                select.add(new Option(label, key, false, key === kept));
         }
         if (ringsGamut.value === '') ringsGamut.value = 'srgb';
     }
@@ -367,8 +371,8 @@
         const chosen = solid.value;
         solid.length = 1;
         for (const [key, hasSolid, name] of gamuts)
-            if (hasSolid === '1') solid.add(new Option(`${key} (${name})`, key, false, key === chosen));
-        inputList.textContent = gamuts.map(([key, , name]) => `${key}: ${name}`).join('\n');
+            if (hasSolid === '1') solid.add(new Option(name, key, false, key === chosen));
+        inputList.textContent = gamuts.map(([, , name]) => name).join('\n');
         listFigureGamuts(gamuts);
     }
 

@@ -2,7 +2,10 @@
 // back exactly as the built-in ones, and every malformed value is refused with a reason.
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "input/input.h"
@@ -120,4 +123,90 @@ TEST(InputSpace, RefusesWithTheReason)
         EXPECT_EQ(error.rfind("--space", 0), 0u) << error;
         EXPECT_EQ(g.key, "untouched");
     }
+}
+
+// One name per gamut: the key every option takes, unique without regard to case among the
+// built-in spaces' and the user's (a suffix, said once on standard error), and the name
+// every table prints, the key with the description beside it where it says more.
+TEST(InputNames, OneKeyPerGamut)
+{
+    const std::string dir = testing::TempDir();
+    const std::string ti3 = dir + "/panel.ti3";
+    {
+        // Argyll's boilerplate descriptor names no gamut: the file does.
+        std::ofstream f(ti3);
+        f << "CTI3\nDESCRIPTOR \"Argyll Calibration Target chart information 3\"\n"
+             "BEGIN_DATA_FORMAT\nRGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z\nEND_DATA_FORMAT\n"
+             "BEGIN_DATA\n100 0 0 41 21 2\n0 100 0 36 72 12\n0 0 100 18 7 95\n"
+             "100 100 100 95 100 109\nEND_DATA\n";
+    }
+    const struct {
+        std::vector<std::string> spaces;
+        bool measurements;
+        std::vector<std::string> keys, names, notes;
+    } cases[] = {
+        {{"panel=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329"}, false, {"panel"}, {"panel"}, {}},
+        // A built-in key in another case, and two alike.
+        {{"SRGB=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329",
+          "mine=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329",
+          "MINE=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329"},
+         false,
+         {"SRGB-2", "mine", "MINE-2"},
+         {"SRGB-2", "mine", "MINE-2"},
+         {"the gamut 'SRGB' is called 'SRGB-2': its name is taken (keys match without regard "
+          "to case)",
+          "the gamut 'MINE' is called 'MINE-2': its name is taken (keys match without regard "
+          "to case)"}},
+        // The measurement file's stem, and --space named after it.
+        {{"Panel=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329"}, true, {"Panel", "panel-2"},
+         {"Panel", "panel-2"}, {"the gamut 'panel' is called 'panel-2': its name is taken "
+                                "(keys match without regard to case)"}},
+    };
+    for (const auto& c : cases) {
+        InputOptions o;
+        o.spaces = c.spaces;
+        if (c.measurements)
+            o.measurements = {ti3};
+        UserInputs u;
+        std::string error;
+        ASSERT_TRUE(load_inputs(o, u, error)) << error;
+        std::vector<std::string> keys, names;
+        for (const Gamut& g : u.gamuts)
+            keys.push_back(g.key), names.push_back(g.name);
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(names, c.names);
+        std::vector<std::string> notes;
+        for (const std::string& n : u.notes)
+            if (n.find("is called") != std::string::npos)
+                notes.push_back(n);
+        EXPECT_EQ(notes, c.notes);
+    }
+    // --solid in any case, and a refusal that lists the keys there are.
+    InputOptions o;
+    o.spaces = {"mine=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329"};
+    o.solid = "MINE";
+    UserInputs u;
+    std::string error;
+    ASSERT_TRUE(load_inputs(o, u, error)) << error;
+    EXPECT_EQ(u.solid, 0);
+    o.solid = "yours";
+    EXPECT_FALSE(load_inputs(o, u, error));
+    EXPECT_EQ(error, "--solid yours: none of the gamuts given (mine)");
+}
+
+// A profile's description goes beside its key, in every name printed.
+TEST(InputNames, DescriptionBesideTheKey)
+{
+    cmsHPROFILE h = cmsCreate_sRGBProfile();
+    const std::string path = testing::TempDir() + "/screen.icc";
+    ASSERT_TRUE(cmsSaveProfileToFile(h, path.c_str()));
+    cmsCloseProfile(h);
+    InputOptions o;
+    o.profiles = {path};
+    UserInputs u;
+    std::string error;
+    ASSERT_TRUE(load_inputs(o, u, error)) << error;
+    ASSERT_EQ(u.gamuts.size(), 1u);
+    EXPECT_EQ(u.gamuts[0].key, "screen");
+    EXPECT_EQ(u.gamuts[0].name, "screen (sRGB built-in)");
 }

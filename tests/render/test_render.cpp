@@ -211,8 +211,7 @@ TEST_F(RenderTool, EachFailureGivesOneLineAndStatusTwoAndLeavesNoFile)
         {{"--space", "a=0.64,0.33,0.3,0.6,0.15,0.06,0.3127", "-o", "{dir}/a.png"}, ""},
         {{"--space", "a=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329", "--solid", "b", "-o",
           "{dir}/a.png"},
-         "--solid b: no gamut of that name (the names are the keys the report prints: a "
-         "--space's NAME, a file's name without its extension)"},
+         "--solid b: none of the gamuts given (a)"},
         {{"-o", "{dir}/a.png", "--spectra"}, "--spectra needs a value"},
     };
     for (const auto& c : cases) {
