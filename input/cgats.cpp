@@ -416,6 +416,8 @@ bool white_of(const CgatsFile& file, const CgatsTable& t, const std::vector<Patc
     if (whites)
         for (int c = 0; c < 3; c++)
             white[c] = white[c] / whites;
+    if (!(std::isfinite(white[0]) && std::isfinite(white[1]) && std::isfinite(white[2])))
+        return msg.fail(0, "the white's XYZ are too large to add");
     else
         for (const Patch& q : patches)
             if (q.Y > white[1])
@@ -639,6 +641,10 @@ static bool read_cgats(const void* data, std::size_t size, const std::string& na
     for (size_t r = 0; r < patches.size(); r++) {
         Patch& q = patches[r];
         q.X = q.X / white[1], q.Y = q.Y / white[1], q.Z = q.Z / white[1];
+        if (!std::isfinite((q.X + q.Y) + q.Z))
+            return msg.fail(table.row_lines[r],
+                            "XYZ too large for the white's Y " + number_text(white[1]) +
+                                ": not a colour of this device");
         const std::string label =
             f.id >= 0 ? printable(table.value(r, f.id)) : std::to_string(r + 1);
         out.patches.push_back({label, q.X, q.Y, q.Z});
@@ -659,8 +665,10 @@ static bool read_cgats(const void* data, std::size_t size, const std::string& na
                        descriptor->value.rfind("Argyll Device Calibration", 0) == 0);
     g.name = descriptor && !descriptor->value.empty() && !boilerplate ? printable(descriptor->value)
                                                                       : g.key;
-    const double ws = white[0] + white[1] + white[2];
-    g.white = {white[0] / ws, white[1] / ws};
+    // The white's chromaticity from its XYZ relative to its Y, which stays finite whatever
+    // the scale (a white of 1e308 would overflow its sum, one of 1e-300 lose its digits).
+    const double wx = white[0] / white[1], wz = white[2] / white[1], ws = (wx + 1.0) + wz;
+    g.white = {wx / ws, 1.0 / ws};
     g.white_name = std::hypot(g.white.x - 0.3457, g.white.y - 0.3585) <= 0.005   ? "D50"
                    : std::hypot(g.white.x - 0.3127, g.white.y - 0.3290) <= 0.005 ? "D65"
                                                                                  : "measured";

@@ -555,3 +555,45 @@ TEST(Numbers, ReadAlikeByStrtodAndFromChars)
         }
     }
 }
+
+// Only finite numbers come out, whatever the scale of a file's XYZ: a white near 1e308
+// (whose sum overflows) or 1e-300 keeps its chromaticity; a patch that is infinite
+// relative to its white, or whites too large to add, are refused with the line.
+TEST(Cgats, ExtremeScalesGiveFiniteFiguresOrAReason)
+{
+    auto file = [](const char* rows) {
+        return std::string("CGATS.17\nBEGIN_DATA_FORMAT\nRGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z\n"
+                           "END_DATA_FORMAT\nBEGIN_DATA\n") +
+               rows + "END_DATA\n";
+    };
+    for (const char* scale : {"1e308", "1e-300"}) {
+        SCOPED_TRACE(scale);
+        const std::string s = scale;
+        const std::string text = file(("100 0 0 " + s + " " + s + " " + s + "\n0 100 0 " + s +
+                                       " " + s + " " + s + "\n0 0 100 " + s + " " + s + " " + s +
+                                       "\n100 100 100 " + s + " " + s + " " + s + "\n")
+                                          .c_str());
+        Measurements m;
+        std::string error;
+        ASSERT_TRUE(read_measurements_memory(text.data(), text.size(), "scale.ti3", m, error))
+            << error;
+        EXPECT_NEAR(m.gamut.white.x, 1.0 / 3.0, 1e-15);
+        EXPECT_NEAR(m.gamut.white.y, 1.0 / 3.0, 1e-15);
+    }
+    const struct {
+        const char* rows;
+        const char* error;
+    } refused[] = {
+        {"100 0 0 1e300 1e-301 1e300\n100 100 100 1e-300 1e-300 1e-300\n",
+         "huge.ti3: line 6: XYZ too large for the white's Y 1e-300: not a colour of this device"},
+        {"100 100 100 1e308 1e308 1e308\n100 100 100 1e308 1e308 1e308\n",
+         "huge.ti3: the white's XYZ are too large to add"},
+    };
+    for (const auto& c : refused) {
+        const std::string text = file(c.rows);
+        Measurements m;
+        std::string error;
+        EXPECT_FALSE(read_measurements_memory(text.data(), text.size(), "huge.ti3", m, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
