@@ -416,12 +416,12 @@ bool white_of(const CgatsFile& file, const CgatsTable& t, const std::vector<Patc
     if (whites)
         for (int c = 0; c < 3; c++)
             white[c] = white[c] / whites;
-    if (!(std::isfinite(white[0]) && std::isfinite(white[1]) && std::isfinite(white[2])))
-        return msg.fail(0, "the white's XYZ are too large to add");
     else
         for (const Patch& q : patches)
             if (q.Y > white[1])
                 white[0] = q.X, white[1] = q.Y, white[2] = q.Z;
+    if (!(std::isfinite(white[0]) && std::isfinite(white[1]) && std::isfinite(white[2])))
+        return msg.fail(0, "the white's XYZ are too large to add");
     if (!(white[1] > 0))
         return msg.fail(0, "no patch has a positive Y");
     if (const CgatsKeyword* k = keyword(file, t, "LUMINANCE_XYZ_CDM2")) {
