@@ -447,7 +447,10 @@ bool profile_gamut(const Lcms& lcms, cmsHPROFILE h, bool cmyk, bool matrix_trc,
     }
     if (!matrix_trc)
         made.outline = full_drive_outline(channels, s.unit.device, mesh.xyz);
-    if (!(face_outwards(mesh) != 0) || made.outline.size() < 3) {
+    // The PCS encodes XYZ in steps of 1/32768 of the white: a solid smaller than a cube a
+    // thousandth of the white on a side (a near-black table) has the encoding's noise for its
+    // chromaticities and its outline, not a gamut's.
+    if (!(std::fabs(face_outwards(mesh)) >= 1e-9) || made.outline.size() < 3) {
         error = name + ": the profile's colours enclose no volume";
         return false;
     }
@@ -493,6 +496,41 @@ bool read_with(const Lcms& lcms, const void* data, std::size_t size, const std::
                          error);
 }
 
+// Little CMS links a multi-process element tag's elements one by one, each time walking
+// the chain so far: a chain of 3,000 elements took it 5 s, and 100,000 elements sharing one
+// position in the file (0.8 MB) ran for minutes. Real profiles chain a handful (curves, a
+// CLUT, a matrix), so a tag of more than this many is refused before Little CMS reads it.
+constexpr unsigned long max_profile_elements = 128;
+
+unsigned long be32(const unsigned char* b)
+{
+    return (unsigned long)b[0] << 24 | (unsigned long)b[1] << 16 | (unsigned long)b[2] << 8 |
+           (unsigned long)b[3];
+}
+
+// The first tag of the tag table whose multi-process element chain is longer than
+// max_profile_elements: its signature and its count, or false. Tags outside the file are
+// left to Little CMS, which refuses them.
+bool overlong_element_chain(const unsigned char* b, std::size_t size, std::string& tag,
+                            unsigned long& count)
+{
+    if (size < 132)
+        return false;
+    const unsigned long tags = std::min<unsigned long>(be32(b + 128), (size - 132) / 12);
+    for (unsigned long i = 0; i < tags; ++i) {
+        const unsigned char* entry = b + 132 + 12 * i;
+        const unsigned long offset = be32(entry + 4);
+        if (offset > size || size - offset < 16 || be32(b + offset) != 0x6D706574ul) // 'mpet'
+            continue;
+        count = be32(b + offset + 12);
+        if (count > max_profile_elements) {
+            tag = signature(be32(entry));
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool read_profile_memory(const void* data, std::size_t size, const std::string& name, Gamut& g,
@@ -514,11 +552,18 @@ bool read_profile_memory(const void* data, std::size_t size, const std::string& 
         error = name + ": too short for an ICC profile (" + std::to_string(size) + " bytes)";
         return false;
     }
-    const unsigned long declared = (unsigned long)b[0] << 24 | (unsigned long)b[1] << 16 |
-                                   (unsigned long)b[2] << 8 | (unsigned long)b[3];
+    const unsigned long declared = be32(b);
     if (declared > size) {
         error = name + ": truncated: " + std::to_string(size) + " of the " +
                 std::to_string(declared) + " bytes its header gives";
+        return false;
+    }
+    std::string tag;
+    unsigned long elements = 0;
+    if (overlong_element_chain(b, size, tag, elements)) {
+        error = name + ": its tag '" + tag + "' chains " + std::to_string(elements) +
+                " processing elements, more than the " + std::to_string(max_profile_elements) +
+                " a profile may";
         return false;
     }
     Lcms lcms(lcms_memory + 16 * size);

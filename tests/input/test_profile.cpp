@@ -599,6 +599,54 @@ static std::string flat_lut()
         [](const double*, double* out) { out[0] = 0.2, out[1] = 0.2, out[2] = 0.2; }));
 }
 
+// A v4 display profile whose DToB0 and DToB1 chain n float matrices (sRGB's to D50, then
+// identities): a multi-process element tag.
+static std::string element_chain(int n)
+{
+    cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(h, 4.3);
+    cmsSetDeviceClass(h, cmsSigDisplayClass);
+    cmsSetColorSpace(h, cmsSigRgbData);
+    cmsSetPCS(h, cmsSigXYZData);
+    cmsWriteTag(h, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    const double srgb[9] = {0.4360747, 0.3850649, 0.1430804, 0.2225045, 0.7168786,
+                            0.0606169, 0.0139322, 0.0971045, 0.7141733};
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 3);
+    for (int i = 0; i < n; ++i)
+        cmsPipelineInsertStage(lut, cmsAT_END,
+                               cmsStageAllocMatrix(nullptr, 3, 3, i == 0 ? srgb : identity, nullptr));
+    cmsWriteTag(h, cmsSigDToB0Tag, lut);
+    cmsWriteTag(h, cmsSigDToB1Tag, lut); // the relative colorimetric intent's
+    cmsPipelineFree(lut);
+    return profiles::saved(h);
+}
+
+TEST(InputProfile, ElementChainsWithinTheBoundAreRead)
+{
+    const std::string bytes = element_chain(3);
+    Gamut g;
+    std::string error;
+    ASSERT_TRUE(read_profile_memory(bytes.data(), bytes.size(), "chain.icc", g, error)) << error;
+    double reddest = 0;
+    for (const Point2d& p : g.outline)
+        reddest = std::max(reddest, p.x);
+    EXPECT_NEAR(reddest, 0.6484, 0.001); // sRGB's red adapted to D50, the profile's PCS
+}
+
+// An RGB LUT of sRGB's colours at a ten-thousandth of their luminance: a solid the PCS
+// encodes only as noise.
+static std::string near_black_lut()
+{
+    return profiles::saved(profiles::clut_profile(
+        cmsSigDisplayClass, cmsSigRgbData, 3, false, 9, [](const double* rgb, double* out) {
+            static const double m[9] = {0.4360747, 0.3850649, 0.1430804, 0.2225045, 0.7168786,
+                                        0.0606169, 0.0139322, 0.0971045, 0.7141733};
+            for (int i = 0; i < 3; ++i)
+                out[i] = 1e-4 * (m[3 * i] * rgb[0] + m[3 * i + 1] * rgb[1] + m[3 * i + 2] * rgb[2]);
+        }));
+}
+
 class InputProfileFiles : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(dir.empty()); }
@@ -620,13 +668,14 @@ TEST_F(InputProfileFiles, EveryRefusalNamesTheFileAndTheReason)
     // clang-format off
     const struct {
         std::string path;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {dir + "/missing.icc",                                    "No such file or directory"},
         {dir + "/folder.icc",                                     "Is a directory"},
         {file("empty.icc", ""),                                   "empty"},
         {file("short.icc", srgb.substr(0, 100)),                  "too short for an ICC profile (100 bytes)"},
-        {file("truncated.icc", srgb.substr(0, srgb.size() / 2)),  "truncated"},
+        {file("truncated.icc", srgb.substr(0, srgb.size() / 2)),  "truncated: "},
+        {file("byte-short.icc", srgb.substr(0, srgb.size() - 1)), ("truncated: " + std::to_string(srgb.size() - 1) + " of the " + std::to_string(srgb.size()) + " bytes")},
         {file("random.icc", random_bytes()),                      "not an ICC profile"},
         {file("link.icc", profiles::saved(cmsCreateInkLimitingDeviceLink(cmsSigCmykData, 300))),
                                                                   "a device link profile, not a device's"},
@@ -646,6 +695,8 @@ TEST_F(InputProfileFiles, EveryRefusalNamesTheFileAndTheReason)
         {file("equal.icc", equal_colorants()),                    "the primaries lie on one line"},
         {file("notables.icc", cmyk_without_tables()),             "Little CMS cannot transform its colours"},
         {file("flat.icc", flat_lut()),                            "the profile's colours enclose no volume"},
+        {file("near-black.icc", near_black_lut()),                "the profile's colours enclose no volume"},
+        {file("chain.icc", element_chain(129)),                   "its tag 'D2B0' chains 129 processing elements, more than the 128 a profile may"},
         // found by fuzzing: 1.4 KB whose CLUT claims 10^8 points, two seconds and 400 MB
         {std::string(GAMUTXY_PROFILE_CORPUS) + "/regression-clut-of-1e8-points.icc",
                                                                   "its tables would take Little CMS more than the 32 MiB"},
@@ -663,7 +714,8 @@ TEST_F(InputProfileFiles, EveryRefusalNamesTheFileAndTheReason)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_FALSE(ok);
         EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        // the reason after the path, which may hold the same words
+        EXPECT_NE(error.find(c.reason, c.path.size()), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_EQ(g.key, "untouched");
     }
