@@ -172,6 +172,8 @@ struct Gamut {
     Mesh display_levels;    // a profile's RGB cube surface at 11 levels an edge (602 points)
                             // through its own transform, as display volume measurements
                             // sample it (empty: the solid serves every method)
+    std::vector<ColourPoint> patches; // a measurement file's patches, XYZ with the white at
+                                      // Y = 1 (of the chromaticity `white`)
 };
 
 // A built-in space as a gamut: its primaries, white and matrix exactly as rgb_to_xyz

@@ -98,6 +98,7 @@ bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error)
             return false;
         out.patches.insert(out.patches.end(), m.patches.begin(), m.patches.end());
         out.notes.insert(out.notes.end(), m.notes.begin(), m.notes.end());
+        m.gamut.patches = m.patches; // drawn in CIELAB of their own white
         out.gamuts.push_back(m.gamut); // its outline at least; its solid when it has one
     }
     for (const std::string& path : o.spectra) {

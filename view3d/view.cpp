@@ -278,10 +278,32 @@ void draw_axes(const Camera& c, Depth mode)
     line(c, l0, l1, axis_rgb, mode);
 }
 
+// The measured patches of the user's gamuts in XYZ of the view's white (Xn, 1, Zn): each
+// brought from its gamut's white by Bradford, as a press's D50 paper over a D65 solid is
+// seen as neutral, not as yellow.
+std::vector<ColourPoint> adapted_patches(double Xn, double Zn)
+{
+    std::vector<ColourPoint> out;
+    const double to[3] = {Xn, 1.0, Zn};
+    for (const Gamut& g : user_data().gamuts) {
+        if (g.patches.empty())
+            continue;
+        const double from[3] = {g.white.x / g.white.y, 1.0,
+                                ((1.0 - g.white.x) - g.white.y) / g.white.y};
+        double m[9];
+        bradford(from, to, m);
+        for (const ColourPoint& p : g.patches)
+            out.push_back({p.label, (m[0] * p.X + m[1] * p.Y) + m[2] * p.Z,
+                           (m[3] * p.X + m[4] * p.Y) + m[5] * p.Z,
+                           (m[6] * p.X + m[7] * p.Y) + m[8] * p.Z});
+    }
+    return out;
+}
+
 // Measured patches: 3 x 3 dots in their display colours, where not behind the surface.
 void draw_patches(const Camera& c, double Xn, double Zn)
 {
-    for (const ColourPoint& p : user_data().patches) {
+    for (const ColourPoint& p : adapted_patches(Xn, Zn)) {
         double lab[3];
         lab_of({p.X, p.Y, p.Z}, Xn, Zn, lab);
         const Placed at = place(c, lab);
@@ -594,7 +616,7 @@ svg::Document lab_view_svg()
         for (const Painted& p : over)
             d.polyline(p.points, svg::stroked(p.colour));
     }
-    for (const ColourPoint& p : user_data().patches) {
+    for (const ColourPoint& p : adapted_patches(s.Xn, s.Zn)) {
         double lab[3];
         lab_of({p.X, p.Y, p.Z}, s.Xn, s.Zn, lab);
         const Placed at = place(c, lab);

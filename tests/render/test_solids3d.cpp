@@ -2,7 +2,9 @@
 // files of --mesh read back, and frames of the CIELAB view (--view lab) looked at where
 // their geometry fixes the colour.
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,63 @@ TEST(LabView, WhatEachSideShows)
             EXPECT_TRUE(p[0] <= 8 && p[1] <= 8 && p[2] <= 8) << shown;
         else
             EXPECT_GT(p[c.above], p[c.below] + 20) << shown;
+    }
+}
+
+// A measurement file's patches sit in CIELAB of their own white brought to the view's by
+// Bradford: a D50 file's paper white over sRGB's D65 solid is on the grey axis (not at
+// b* +16, as unadapted), and seen from straight above (azimuth 270) +a* points right and
+// +b* up, as on an a*b* plot. Wireframe, so that only the axes are there besides.
+TEST(LabView, PatchesInTheirOwnWhiteAdapted)
+{
+    TempDir dir;
+    const double Xn = 0.3457 / 0.3585, Zn = ((1.0 - 0.3457) - 0.3585) / 0.3585; // D50
+    const struct {
+        const char* rgb; // the device values, which place nothing here
+        Lab lab;         // in CIELAB D50
+        int x, y;        // where it lands: (400, 330) and 1.4 pixels a unit
+    } patches[] = {{"100 100 100", {100, 0, 0}, 400, 330},
+                   {"100 0 50", {70, 40, 0}, 456, 330},
+                   {"100 100 0", {60, 0, 40}, 400, 274}};
+    std::string file = "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z\n"
+                       "END_DATA_FORMAT\nBEGIN_DATA\n";
+    for (size_t i = 0; i < std::size(patches); i++) {
+        double X, Y, Z;
+        lab_to_xyz(patches[i].lab, Xn, Zn, X, Y, Z);
+        char row[96];
+        std::snprintf(row, sizeof row, "%zu %s %.6f %.6f %.6f\n", i + 1, patches[i].rgb, 100 * X,
+                      100 * Y, 100 * Z);
+        file += row;
+    }
+    file += "END_DATA\n";
+    std::FILE* f = std::fopen((dir / "paper.txt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(file.c_str(), f);
+    std::fclose(f);
+    const std::vector<std::string> view = {"--view", "lab", "--model", "1", "--azimuth", "270",
+                                           "--elevation", "90", "-o", dir / "v.png"};
+    ASSERT_EQ(run_tool(view), 0);
+    const std::vector<std::uint8_t> before(softgl::image(), softgl::image() + 800 * 600 * 3);
+    std::vector<std::string> with = view;
+    with.insert(with.end(), {"--measurements", dir / "paper.txt"});
+    ASSERT_EQ(run_tool(with), 0);
+    for (const auto& p : patches) {
+        SCOPED_TRACE(testing::Message() << "L*a*b* " << p.lab.L << " " << p.lab.a << " " << p.lab.b);
+        // the pixels the patch changed near where it lands: its 3 x 3 dot, centred there
+        int count = 0;
+        double sx = 0, sy = 0;
+        for (int y = p.y - 15; y <= p.y + 15; y++)
+            for (int x = p.x - 15; x <= p.x + 15; x++) {
+                const std::uint8_t* q = softgl::image() + 3 * (y * 800 + x);
+                const std::uint8_t* o = before.data() + 3 * (y * 800 + x);
+                if (q[0] != o[0] || q[1] != o[1] || q[2] != o[2])
+                    ++count, sx += x, sy += y;
+            }
+        ASSERT_GE(count, 6);
+        // Bradford keeps a neutral exact and moves a chroma of 40 by a few units
+        const double within = p.lab.a == 0 && p.lab.b == 0 ? 2.0 : 6.0;
+        EXPECT_NEAR(sx / count, p.x, within);
+        EXPECT_NEAR(sy / count, p.y, within);
     }
 }
 
