@@ -240,8 +240,8 @@ bool make_figure(const PictureRequest& r, const std::vector<int>& overlay,
     for (int space : overlay)
         builtin(space);
     for (size_t i = 0; i < user.size(); i++) {
-        if (!user[i].matrix && user[i].solid.triangles.empty())
-            continue; // an outline only: no section
+        // a measurement file without a solid has no section, but its legend says so and its
+        // patches near the section are drawn
         PictureGamut p;
         p.gamut = user[i];
         p.name = user[i].name;

@@ -103,12 +103,30 @@ static std::vector<Point2d> pointer_loop(double L)
     return loop;
 }
 
+// A measured gamut's patches within 2.5 L* of the section, in CIELAB D50 (Bradford from
+// the gamut's white, as its solid is taken).
+static constexpr double patch_band = 2.5;
+static std::vector<Lab> patches_near(const PictureGamut& p, double L)
+{
+    std::vector<Lab> near;
+    if (p.kind != PictureGamut::Kind::gamut || p.gamut.patches.empty())
+        return near;
+    const LabFrame f = lab_frame(p.gamut.white, Adaptation::bradford);
+    for (const ColourPoint& q : p.gamut.patches) {
+        const Lab c = frame_lab(f, q.X, q.Y, q.Z);
+        if (std::fabs(c.L - L) <= patch_band && std::isfinite(c.a + c.b))
+            near.push_back(c);
+    }
+    return near;
+}
+
 bool slice_figure(const PictureRequest& r, const std::vector<PictureGamut>& gamuts, Figure& f,
                   std::string& error)
 {
     double X, Y, Z;
     lab_to_xyz({r.lightness, 0.0, 0.0}, 1.0, 1.0, X, Y, Z);
     std::vector<std::vector<std::vector<Point2d>>> curves(gamuts.size());
+    std::vector<std::vector<Lab>> near(gamuts.size()); // the patches drawn
     double reach = 0.0;
     for (size_t i = 0; i < gamuts.size(); i++) {
         if (gamuts[i].kind == PictureGamut::Kind::pointer) {
@@ -125,6 +143,9 @@ bool slice_figure(const PictureRequest& r, const std::vector<PictureGamut>& gamu
             for (const Point2d& q : l)
                 if (std::isfinite(q.x) && std::isfinite(q.y))
                     reach = std::max(reach, std::max(std::fabs(q.x), std::fabs(q.y)));
+        near[i] = patches_near(gamuts[i], r.lightness);
+        for (const Lab& c : near[i])
+            reach = std::max(reach, std::max(std::fabs(c.a), std::fabs(c.b)));
     }
     if (!(reach < 1e4)) {
         error = "a section reaches beyond a*, b* = 10000: nothing sensible to draw";
@@ -158,7 +179,11 @@ bool slice_figure(const PictureRequest& r, const std::vector<PictureGamut>& gamu
     f.text(a_end.x + 6, a_end.y + 5, "a*", label);
     f.text(b_end.x + 6, b_end.y + 16, "b*", label);
     char title[96];
-    std::snprintf(title, sizeof title, "a*b* section at L* = %g (CIELAB D50)", r.lightness);
+    bool patches = false;
+    for (const PictureGamut& g : gamuts)
+        patches = patches || !g.gamut.patches.empty();
+    std::snprintf(title, sizeof title, "a*b* section at L* = %g (CIELAB D50)%s", r.lightness,
+                  patches ? ", patches within 2.5 L*" : "");
     f.text(left, 20, title, label);
 
     const double lx = r.width - legend + 10.0;
@@ -170,12 +195,30 @@ bool slice_figure(const PictureRequest& r, const std::vector<PictureGamut>& gamu
                 p[k] = at(l[k].x, l[k].y);
             f.line(p, gamuts[i].colour, true);
         }
+        for (const Lab& c : near[i]) {
+            const svg::Point q = at(c.a, c.b);
+            const double x = std::floor(q.x), y = std::floor(q.y);
+            f.polygon({{x - 3, y - 3}, {x + 4, y - 3}, {x + 4, y + 4}, {x - 3, y + 4}},
+                      gamuts[i].colour);
+            f.polygon({{x - 2, y - 2}, {x + 3, y - 2}, {x + 3, y + 3}, {x - 2, y + 3}},
+                      display_colour(c));
+        }
         f.line({{lx, ly - 4}, {lx + 18, ly - 4}}, gamuts[i].colour);
         const int room = (int)((r.width - (lx + 24)) / glyph_width);
         f.text(lx + 24, ly, fit(gamuts[i].name, room), gamuts[i].colour);
-        const std::string area =
-            curves[i].empty() ? "none at this L*" : "area " + grouped(ab_area(curves[i]));
-        f.text(lx + 24, ly + 15, area, label);
+        const Gamut& g = gamuts[i].gamut;
+        const bool solid = gamuts[i].kind != PictureGamut::Kind::gamut || g.matrix ||
+                           !g.solid.triangles.empty();
+        const std::string area = !solid           ? "no solid"
+                                 : curves[i].empty() ? "none at this L*"
+                                                     : "area " + grouped(ab_area(curves[i]));
+        f.text(lx + 24, ly + 15, fit(area, room), label);
+        if (!g.patches.empty()) {
+            const std::string count = std::to_string(near[i].size()) + " of " +
+                                      std::to_string(g.patches.size()) + " patches";
+            f.text(lx + 24, ly + 30, fit(count, room), label);
+            ly += 15.0;
+        }
         ly += 36.0;
     }
     return true;

@@ -42,9 +42,21 @@ struct Picture {
     std::vector<const char*> args;
 };
 
+// Patches of a display off any grid (19 of sRGB, no black): a gamut without a solid.
+const std::string patches = std::string(GAMUTXY_GOLDEN_DIR) + "/data/display-patches.txt";
+
 const Picture pictures[] = {
     {"rings-srgb-rec2020.png", {"--rings", "srgb,rec2020"}},
     {"rings-srgb-rec2020.svg", {"--rings", "srgb,rec2020"}},
+    // neither inside the other: the intersection's rings differ from both gamuts'
+    {"rings-adobe-rgb-dci-p3-intersection.png", {"--rings", "adobe-rgb,dci-p3", "--intersection"}},
+    {"slice-50-patches.png",
+     {"--slice", "50", "--overlay", "srgb,rec2020", "--measurements", patches.c_str()}},
+    {"slice-50-patches.svg",
+     {"--slice", "50", "--overlay", "srgb,rec2020", "--measurements", patches.c_str()}},
+    // the patches at sRGB's corners lie on its surface and show on it
+    {"lab-srgb-surface-patches.png",
+     {"--view", "lab", "--surface", "--model", "1", "--measurements", patches.c_str()}},
 };
 
 void PrintTo(const Picture& p, std::ostream* os)
