@@ -106,6 +106,19 @@ static void print_text(std::FILE* out, const Figures& f)
             std::fprintf(out, "\n");
         }
     }
+    // Chromaticities are compared as they are: a press on D50 paper against D65 displays
+    // is not adapted here, as the volumes are.
+    std::string other;
+    for (int i = space_count; i < count(f); i++)
+        if (white_label(f.gamuts[i], false) != "D65")
+            other += (other.empty() ? "" : ", ") + f.gamuts[i].key + " (" +
+                     white_label(f.gamuts[i], false) + ")";
+    if (!other.empty())
+        std::fprintf(out,
+                     "\nNot the displays' D65 white: %s. Coverage above compares\n"
+                     "  chromaticities unadapted; gamutxy-report --volumes compares the solids "
+                     "adapted to one white.\n",
+                     other.c_str());
 }
 
 static void print_csv(std::FILE* out, const Figures& f)

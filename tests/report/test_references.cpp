@@ -104,6 +104,11 @@ TEST(CoverageTable, OtherWhitesAdaptedByBradford)
                        "by Bradford.\n"),
               std::string::npos)
         << out;
+    // The coverage tables compare chromaticities unadapted, and say so once.
+    const std::string note = "\nNot the displays' D65 white: off (0.3134,0.3301). Coverage above "
+                             "compares\n  chromaticities unadapted; gamutxy-report --volumes "
+                             "compares the solids adapted to one white.\n";
+    EXPECT_EQ(out.size() - out.find(note), note.size()) << out; // at the end, once
     ASSERT_EQ(run("--csv --space off=0.64,0.33,0.30,0.60,0.15,0.06,0.3134,0.3301", out), 0);
     EXPECT_EQ(csv_value(out, "adapted,off,bradford"), "1");
     EXPECT_EQ(csv_value(out, "adapted,srgb,bradford"), "");
