@@ -216,6 +216,30 @@ TEST(Cgats, RgbCubeSurface)
     }
 }
 
+// L*a*b* of 100, 0, 0 is the white the file's weighting names, exactly: CIE 15's D50 by
+// default, D65 where the header says so (a mistyped Zn moves every LAB file's volume).
+TEST(Cgats, LabWhitesAreTheNamedIlluminants)
+{
+    const struct {
+        const char* header;
+        double X, Z;
+    } cases[] = {{"", 0.96422, 0.82521}, {"WEIGHTING_FUNCTION \"ILLUMINANT, D65\"\n", 0.95047, 1.08883}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string file = std::string("CGATS.17\n") + c.header +
+                                 "BEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B LAB_L LAB_A LAB_B\n"
+                                 "END_DATA_FORMAT\nBEGIN_DATA\n"
+                                 "1 100 100 100 100 0 0\n2 100 0 0 54 80 67\n3 0 100 0 88 -86 83\n"
+                                 "4 0 0 100 30 68 -112\nEND_DATA\n";
+        Measurements m;
+        std::string error;
+        ASSERT_TRUE(read_text(file, m, error)) << error;
+        EXPECT_EQ(m.patches[0].X, c.X);
+        EXPECT_EQ(m.patches[0].Y, 1.0);
+        EXPECT_EQ(m.patches[0].Z, c.Z);
+    }
+}
+
 // Each refusal once, with its line where there is one. The base file reads.
 TEST(Cgats, Errors)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,7 +52,7 @@ inline double signed_volume(const std::vector<float>& xyz, const std::vector<int
 // A file read back: positions as written, colours, triangles.
 struct Read {
     std::vector<float> xyz;
-    std::vector<std::uint8_t> rgb;   // PLY only
+    std::vector<std::uint8_t> rgb;   // PLY's bytes; a glb's linear colours encoded back at 2.2
     std::vector<int> triangles;
     std::string json;                // glb only
 };
@@ -123,7 +124,13 @@ inline Read read_glb(const std::string& s)
     EXPECT_EQ(bin_length, 24 * nv + 4 * ni);
     for (size_t i = 0; i < 3 * nv; i++)
         r.xyz.push_back(take<float>(s, at));
-    at += 12 * nv; // the colours
+    // glTF's vertex colours are linear light: the display's 2.2 encoding undone; taken
+    // back to the 8-bit codes they came from
+    for (size_t i = 0; i < 3 * nv; i++) {
+        const float linear = take<float>(s, at);
+        EXPECT_TRUE(linear >= 0.0f && linear <= 1.0f) << linear;
+        r.rgb.push_back((std::uint8_t)std::lround(255.0 * std::pow((double)linear, 1.0 / 2.2)));
+    }
     for (size_t i = 0; i < ni; i++)
         r.triangles.push_back(take<int>(s, at));
     return r;

@@ -118,9 +118,7 @@ TEST_F(SolidMesh, FilesKeepTheSurfaceItsTurningAndItsVolume)
                 const double want = mesh_volume(m), got = signed_volume(r.xyz, r.triangles);
                 EXPECT_GT(want, 0.0);
                 EXPECT_NEAR(got, want, 2e-6 * want);
-                if (format == MeshFormat::ply) {
-                    EXPECT_EQ(r.rgb, rgb);
-                }
+                EXPECT_EQ(r.rgb, rgb); // a glb's colours through their linear values
                 // L* runs along the file's up axis: z in PLY, y in glTF.
                 if (space == MeshSpace::lab) {
                     const int up = format == MeshFormat::ply ? 2 : 1;

@@ -88,9 +88,7 @@ TEST(MeshExport, FilesHoldTheSolidsVolume)
         const Mesh m = c.lab ? lab_mesh(s.xyz, s.Xn, s.Zn) : s.xyz;
         const double want = std::fabs(mesh_volume(m));
         EXPECT_NEAR(signed_volume(r.xyz, r.triangles), want, 2e-6 * want);
-        if (ply) {
-            EXPECT_EQ(r.rgb, colours);
-        }
+        EXPECT_EQ(r.rgb, colours); // a glb's through their linear values
         if (c.model == 5 && c.lab) {
             const OptimalSolid o = optimal_from_tables();
             const double by_sections = lab_volumes(o, default_slices, nullptr, 0, nullptr);
