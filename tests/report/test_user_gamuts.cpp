@@ -82,15 +82,24 @@ TEST(UserGamuts, AMeshGamutAgreesWithItsMatrix)
 // file of them has no column in --inside.
 TEST(UserGamuts, AnOutlineWithNoAreaCoversNothing)
 {
-    Gamut grey;
-    grey.key = "grey";
-    grey.outline = {{0.3127, 0.329}};
-    const Figures f = figures(solid(), 20, 0, 1, {grey});
-    for (int j = 0; j < space_count; j++) {
-        EXPECT_EQ(f.cover_xy[space_count][j], 0.0) << j;
-        EXPECT_EQ(f.cover_uv[space_count][j], 0.0) << j;
+    // one chromaticity; and three on a line (a tint's ramp), as the readers make an outline
+    const std::vector<std::vector<Point2d>> outlines = {
+        {{0.3127, 0.329}}, {{0.25, 0.25}, {0.3125, 0.3125}, {0.375, 0.375}}};
+    for (const auto& outline : outlines) {
+        SCOPED_TRACE(outline.size());
+        Gamut grey;
+        grey.key = "grey";
+        grey.outline = convex_hull(outline);
+        const Figures f = figures(solid(), 20, 0, 1, {grey});
+        for (int j = 0; j < space_count; j++) {
+            EXPECT_EQ(f.cover_xy[space_count][j], 0.0) << j;
+            EXPECT_EQ(f.cover_uv[space_count][j], 0.0) << j;
+            EXPECT_EQ(f.cover_xy[j][space_count], 0.0) << j;
+            EXPECT_EQ(f.cover_uv[j][space_count], 0.0) << j;
+        }
+        EXPECT_EQ(f.space[space_count].xy_area, 0.0);
+        EXPECT_EQ(f.space[space_count].uv_area, 0.0);
     }
-    EXPECT_EQ(f.space[space_count].xy_area, 0.0);
 }
 
 std::string output_of(void (*print)(std::FILE*))
