@@ -10,21 +10,10 @@
 #include "colorimetry/colorimetry.h"
 #include "input/input.h"
 #include "report/report.h"
+#include "tests/report/run_report.h"
 
 namespace {
 
-int run(const std::string& args, std::string& out)
-{
-    const std::string command = GAMUTXY_REPORT_BIN " " + args + " 2>&1";
-    std::FILE* p = popen(command.c_str(), "r");
-    out.clear();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The value of one CSV row "measure,space,of,value", or "" when there is none.
 std::string csv_value(const std::string& csv, const std::string& key)
@@ -46,8 +35,8 @@ const char* const monitor = "monitor=0.68,0.32,0.265,0.69,0.15,0.06,0.3127,0.329
 TEST(VolumeReferences, AnyGamutAsReference)
 {
     std::string all, out;
-    ASSERT_EQ(run("--volumes --csv --reference adobe-rgb,p3-d65,pointer", all), 0) << all;
-    ASSERT_EQ(run(std::string("--volumes --csv --space ") + monitor +
+    ASSERT_EQ(run_report("--volumes --csv --reference adobe-rgb,p3-d65,pointer", all), 0) << all;
+    ASSERT_EQ(run_report(std::string("--volumes --csv --space ") + monitor +
                       " --space small=0.64,0.33,0.30,0.60,0.15,0.06,0.3127,0.329"
                       " --reference 'Adobe-RGB, monitor,pointer'",
                   out),
@@ -85,7 +74,7 @@ TEST(VolumeReferences, WrongReferencesAreRefused)
     };
     for (const auto& c : cases) {
         std::string out;
-        EXPECT_EQ(run(c.args, out), 2) << c.args;
+        EXPECT_EQ(run_report(c.args, out), 2) << c.args;
         EXPECT_EQ(out, c.message) << c.args;
     }
 }
@@ -97,7 +86,7 @@ TEST(VolumeReferences, WrongReferencesAreRefused)
 TEST(CoverageTable, OtherWhitesAdaptedByBradford)
 {
     std::string out;
-    ASSERT_EQ(run("--space off=0.64,0.33,0.30,0.60,0.15,0.06,0.3134,0.3301", out), 0) << out;
+    ASSERT_EQ(run_report("--space off=0.64,0.33,0.30,0.60,0.15,0.06,0.3134,0.3301", out), 0) << out;
     EXPECT_NE(out.find("\noff              0.3134,0.3301  0.11205    33.43  0.06489    32.98      "
                        "819678     35.84\n"
                        "CIELAB figures of off: adapted from their own white to the illuminant's "
@@ -109,11 +98,11 @@ TEST(CoverageTable, OtherWhitesAdaptedByBradford)
                              "compares\n  chromaticities unadapted; gamutxy-report --volumes "
                              "compares the solids adapted to one white.\n";
     EXPECT_EQ(out.size() - out.find(note), note.size()) << out; // at the end, once
-    ASSERT_EQ(run("--csv --space off=0.64,0.33,0.30,0.60,0.15,0.06,0.3134,0.3301", out), 0);
+    ASSERT_EQ(run_report("--csv --space off=0.64,0.33,0.30,0.60,0.15,0.06,0.3134,0.3301", out), 0);
     EXPECT_EQ(csv_value(out, "adapted,off,bradford"), "1");
     EXPECT_EQ(csv_value(out, "adapted,srgb,bradford"), "");
     // Within the figures' tolerance of D65, D65 and no adaptation.
-    ASSERT_EQ(run("--space near=0.64,0.33,0.30,0.60,0.15,0.06,0.3131,0.3293", out), 0);
+    ASSERT_EQ(run_report("--space near=0.64,0.33,0.30,0.60,0.15,0.06,0.3131,0.3293", out), 0);
     EXPECT_NE(out.find("\nnear             D65    0.11205"), std::string::npos) << out;
     EXPECT_EQ(out.find("adapted"), std::string::npos) << out;
 }

@@ -18,6 +18,7 @@
 
 #include "optimal/optimal.h"
 #include "report/report.h"
+#include "tests/report/run_report.h"
 #include "tests/render/temp_dir.h"
 
 static const OptimalSolid& solid()
@@ -251,32 +252,19 @@ TEST(ReportOptions, WrongCommandLines)
     }
 }
 
-// The program itself: what it writes where, and its exit status.
-static int run(const std::string& args, std::string& out, const std::string& input = "")
-{
-    const std::string command = "printf '" + input + "' | " GAMUTXY_REPORT_BIN " 2>&1 " + args;
-    std::FILE* p = popen(command.c_str(), "r");
-    out.clear();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(ReportProgram, HelpVersionAndErrors)
 {
     std::string out;
-    EXPECT_EQ(run("--help", out), 0);
+    EXPECT_EQ(run_report("--help", out), 0);
     EXPECT_EQ(out, report_usage);
-    EXPECT_EQ(run("--version", out), 0);
+    EXPECT_EQ(run_report("--version", out), 0);
     EXPECT_EQ(out, "gamutxy-report " GAMUTXY_VERSION "\n");
-    EXPECT_EQ(run("--what", out), 2);
+    EXPECT_EQ(run_report("--what", out), 2);
     EXPECT_EQ(out, "gamutxy-report: unknown option '--what' (see --help)\n");
-    EXPECT_EQ(run("--help > /dev/full", out), 2);
+    EXPECT_EQ(run_report("--help > /dev/full", out), 2);
     EXPECT_EQ(out, "gamutxy-report: cannot write standard output: No space left on device\n");
-    EXPECT_EQ(run("--csv > /dev/full", out), 2);
+    EXPECT_EQ(run_report("--csv > /dev/full", out), 2);
     EXPECT_EQ(out.substr(0, 46), "gamutxy-report: cannot write standard output: ");
 }
 
@@ -286,7 +274,7 @@ TEST(ReportProgram, HelpVersionAndErrors)
 TEST(ReportProgram, AnswersOnAPipeComeOneByOne)
 {
     std::string out;
-    EXPECT_EQ(run("--inside", out, "0 0 0\\nx\\n\\ny z\\n"), 1);
+    EXPECT_EQ(run_report("--inside", out, "0 0 0\\nx\\n\\ny z\\n"), 1);
     EXPECT_EQ(out, "line,X,Y,Z,optimal,srgb,p3-d65,adobe-rgb,rec2020,model5,ntsc,dci-p3,prophoto,"
                    "acescg,note\n"
                    "1,0,0,0,on,on,on,on,on,on,on,on,on,on,black\n"
@@ -362,7 +350,7 @@ TEST(ReportProgram, IlluminantAndObserver)
     };
     for (const auto& c : cases) {
         std::string out;
-        ASSERT_EQ(run(c.args, out), 0) << c.args;
+        ASSERT_EQ(run_report(c.args, out), 0) << c.args;
         std::vector<std::string> found;
         std::istringstream rows(out);
         std::string row;
@@ -372,7 +360,7 @@ TEST(ReportProgram, IlluminantAndObserver)
         EXPECT_EQ(found, c.with_volume) << c.args;
     }
     std::string out;
-    EXPECT_EQ(run("--observer 5", out), 2);
+    EXPECT_EQ(run_report("--observer 5", out), 2);
     EXPECT_EQ(out, "gamutxy-report: --observer must be 2 or 10, not '5'\n");
 }
 
@@ -381,7 +369,7 @@ TEST(ReportProgram, LociFile)
 {
     TempDir dir;
     std::string out;
-    ASSERT_EQ(run("--loci " + (dir / "loci.csv"), out), 0) << out;
+    ASSERT_EQ(run_report("--loci " + (dir / "loci.csv"), out), 0) << out;
     EXPECT_EQ(out, "");
     std::ifstream in(dir / "loci.csv");
     std::string line;
@@ -413,10 +401,10 @@ TEST(ReportProgram, LociFile)
     EXPECT_EQ(dir.files(), std::vector<std::string>{"loci.csv"}); // no temporary file left
 
     // A file that cannot be made: status 2, a message, nothing left.
-    EXPECT_EQ(run("--loci " + (dir / "no/such/folder.csv"), out), 2);
+    EXPECT_EQ(run_report("--loci " + (dir / "no/such/folder.csv"), out), 2);
     EXPECT_EQ(out.rfind("gamutxy-report: cannot write " + (dir / "no/such/folder.csv"), 0), 0u)
         << out;
-    EXPECT_EQ(run("--loci /dev/full", out), 2);
+    EXPECT_EQ(run_report("--loci /dev/full", out), 2);
     EXPECT_EQ(out, "gamutxy-report: cannot write /dev/full: No space left on device\n");
 }
 
@@ -447,7 +435,7 @@ TEST(ReportTable, DefaultOutputsEqualTheirGoldenFiles)
         SCOPED_TRACE(c.file);
         const std::string golden = std::string(GAMUTXY_REPORT_GOLDEN) + "/" + c.file;
         std::string out;
-        ASSERT_EQ(run(c.args, out), 0) << out; // standard error joins it: it must be empty
+        ASSERT_EQ(run_report(c.args, out), 0) << out; // standard error joins it: it must be empty
         if (recording()) {
             std::ofstream(golden, std::ios::binary) << out;
             continue;

@@ -15,24 +15,12 @@
 #include "colorimetry/colorimetry.h"
 #include "optimal/optimal.h"
 #include "report/report.h"
+#include "tests/report/run_report.h"
 
 namespace {
 
 const std::string fixtures = std::string(GAMUTXY_REPORT_GOLDEN) + "/..";
 
-// gamutxy-report with args, standard error joined to standard output; the exit status.
-int run(const std::string& args, std::string& out)
-{
-    const std::string command = GAMUTXY_REPORT_BIN " " + args + " 2>&1";
-    std::FILE* p = popen(command.c_str(), "r");
-    out.clear();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string file_contents(const std::string& path)
 {
@@ -111,7 +99,7 @@ TEST_F(SpectraReport, OutputsEqualTheirGoldenFiles)
         SCOPED_TRACE(c.file);
         const std::string golden = std::string(GAMUTXY_REPORT_GOLDEN) + "/" + c.file;
         std::string out;
-        ASSERT_EQ(run(c.args, out), 0) << out; // standard error joins it: it must be empty
+        ASSERT_EQ(run_report(c.args, out), 0) << out; // standard error joins it: it must be empty
         if (recording()) {
             std::ofstream(golden, std::ios::binary) << out;
             continue;
@@ -168,13 +156,13 @@ TEST_F(SpectraReport, NotesExplainTheAnswers)
 TEST_F(SpectraReport, SaysWhichColumnsAreUnadapted)
 {
     std::string out;
-    ASSERT_EQ(run("--illuminant A --spectra " + fixtures + "/spectra.csv", out), 0) << out;
+    ASSERT_EQ(run_report("--illuminant A --spectra " + fixtures + "/spectra.csv", out), 0) << out;
     EXPECT_NE(out.find("\nThe columns of srgb, p3-d65, adobe-rgb, rec2020, model5, ntsc, dci-p3, "
                        "prophoto, acescg compare these colours with their solids unadapted: their "
                        "white is not the illuminant's.\n"),
               std::string::npos)
         << out;
-    ASSERT_EQ(run("--illuminant D50 --json --spectra " + fixtures + "/spectra.csv", out), 0);
+    ASSERT_EQ(run_report("--illuminant D50 --json --spectra " + fixtures + "/spectra.csv", out), 0);
     EXPECT_NE(out.find("\"unadapted\": [\"srgb\", \"p3-d65\", \"adobe-rgb\", \"rec2020\", "
                        "\"model5\", \"ntsc\", \"dci-p3\", \"acescg\"]"),
               std::string::npos)

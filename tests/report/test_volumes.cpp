@@ -15,22 +15,11 @@
 
 #include "colorimetry/colorimetry.h"
 #include "report/report.h"
+#include "tests/report/run_report.h"
 #include "tests/input/displays.h"
 #include "tests/input/profiles.h"
 #include "tests/render/temp_dir.h"
 
-static int run_report(const std::string& args, std::string& out)
-{
-    const std::string command = GAMUTXY_REPORT_BIN " " + args + " 2>&1";
-    std::FILE* p = popen(command.c_str(), "r");
-    out.clear();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 static const VolumeFigures& library_figures()
 {
