@@ -63,18 +63,24 @@ bool shares_white(const Gamut& g, bool builtin)
            std::fabs(g.white.y - Y / S) <= white_tolerance;
 }
 
-std::string white_label(const Gamut& g, bool builtin)
+const char* named_white(Point2d w, double within)
 {
-    if (builtin)
-        return g.white_name;
     const struct {
         const char* name;
         Point2d xy;
     } named[] = {{"D65", {0.3127, 0.3290}}, {"D50", {0.3457, 0.3585}}};
     for (const auto& n : named)
-        if (std::fabs(g.white.x - n.xy.x) <= white_tolerance &&
-            std::fabs(g.white.y - n.xy.y) <= white_tolerance)
+        if (std::fabs(w.x - n.xy.x) <= within && std::fabs(w.y - n.xy.y) <= within)
             return n.name;
+    return nullptr;
+}
+
+std::string white_label(const Gamut& g, bool builtin)
+{
+    if (builtin)
+        return g.white_name;
+    if (const char* name = named_white(g.white, white_tolerance))
+        return name;
     char text[64];
     std::snprintf(text, sizeof text, "%.4f,%.4f", g.white.x, g.white.y);
     return text;

@@ -294,6 +294,10 @@ Figures figures(const OptimalSolid& s, int slices, long mc_points, unsigned long
 // illuminant's.
 constexpr double white_tolerance = 0.0005;
 bool shares_white(const Gamut& g, bool builtin);
+// "D65" or "D50" where the chromaticity w lies within `within` of that white in x and in
+// y, else null: a profile's media white within white_tolerance, a measured paper or
+// display white within 0.005, the tables' label within white_tolerance.
+const char* named_white(Point2d w, double within);
 // The white as the tables print it: a built-in space's by its name; any other's by the
 // name of D65 or D50 where it lies within white_tolerance of it, else its chromaticity
 // ("0.3134,0.3301").

@@ -341,16 +341,6 @@ bool edges_rise(const std::vector<Patch>& p, const std::vector<int>& lines,
     return true;
 }
 
-std::string stem_of(const std::string& name)
-{
-    const size_t slash = name.find_last_of('/');
-    std::string s = slash == std::string::npos ? name : name.substr(slash + 1);
-    const size_t dot = s.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        s.erase(dot);
-    return s.empty() ? name : s;
-}
-
 // The table used: the first with device values and colours, else the first with device
 // values, else the first (for the messages).
 size_t table_of(const CgatsFile& file, Fields& f)
@@ -656,7 +646,7 @@ static bool read_cgats(const void* data, std::size_t size, const std::string& na
         xyz.insert(xyz.end(), {q.X, q.Y, q.Z});
     }
     Gamut& g = out.gamut;
-    g.key = stem_of(name);
+    g.key = file_stem(name);
     const CgatsKeyword* descriptor = keyword(file, table, "DESCRIPTOR");
     // A tool's boilerplate names no gamut: every file of Argyll's dispread and chartread
     // says "Argyll Calibration Target chart information 3".
@@ -669,9 +659,8 @@ static bool read_cgats(const void* data, std::size_t size, const std::string& na
     // the scale (a white of 1e308 would overflow its sum, one of 1e-300 lose its digits).
     const double wx = white[0] / white[1], wz = white[2] / white[1], ws = (wx + 1.0) + wz;
     g.white = {wx / ws, 1.0 / ws};
-    g.white_name = std::hypot(g.white.x - 0.3457, g.white.y - 0.3585) <= 0.005   ? "D50"
-                   : std::hypot(g.white.x - 0.3127, g.white.y - 0.3290) <= 0.005 ? "D65"
-                                                                                 : "measured";
+    const char* named = named_white(g.white, 0.005); // a paper's or a panel's, as measured
+    g.white_name = named != nullptr ? named : "measured";
     g.matrix = false;
     // The outline from the colours at full drive, where noise near black cannot widen it.
     g.outline = full_drive_outline(f.channels, device, xyz);

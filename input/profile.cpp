@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "input/input.h"
+#include "input/text.h"
 
 namespace {
 
@@ -167,16 +168,6 @@ std::string class_name(cmsUInt32Number c)
     }
 }
 
-// The file's name without its folder and its last extension: the gamut's key.
-std::string stem(const std::string& path)
-{
-    std::string base = path.substr(path.find_last_of('/') + 1);
-    const std::size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        base.erase(dot);
-    return base;
-}
-
 // The profile's description, printable, without surrounding spaces, at most 40
 // characters; the stem when it has none.
 std::string description(cmsHPROFILE h, const std::string& fallback)
@@ -192,17 +183,11 @@ std::string description(cmsHPROFILE h, const std::string& fallback)
     return d.substr(0, d.find_last_not_of(' ') + 1);
 }
 
-// A named white when the chromaticity lies within 0.0005 of it on xy.
+// A media white by name, D65 or D50 within white_tolerance, else "media".
 std::string white_name_of(Point2d w)
 {
-    const struct {
-        const char* name;
-        Point2d xy;
-    } named[] = {{"D65", {0.3127, 0.3290}}, {"D50", {0.3457, 0.3585}}};
-    for (const auto& n : named)
-        if (std::hypot(w.x - n.xy.x, w.y - n.xy.y) <= 0.0005)
-            return n.name;
-    return "media";
+    const char* name = named_white(w, white_tolerance);
+    return name != nullptr ? name : "media";
 }
 
 bool chromaticity(const cmsCIEXYZ& c, Point2d& xy)
@@ -299,7 +284,7 @@ bool colorant_triangle(const Lcms& lcms, cmsHPROFILE h, const std::string& name,
         return false;
     }
     std::string reason;
-    if (!checked_matrix_gamut(stem(name), description(h, stem(name)), p[0], p[1], p[2],
+    if (!checked_matrix_gamut(file_stem(name), description(h, file_stem(name)), p[0], p[1], p[2],
                               white_name_of(white), white, g, reason)) {
         error = name + ": " + reason;
         return false;
@@ -416,7 +401,7 @@ bool profile_gamut(const Lcms& lcms, cmsHPROFILE h, bool cmyk, bool matrix_trc,
         made.matrix = false; // the primaries' matrix ignores the curves and the black
         std::fill(made.m, made.m + 9, 0.0);
     } else {
-        made.key = stem(name);
+        made.key = file_stem(name);
         made.name = description(h, made.key);
         made.white_name = "D50";
         made.white = {cmsD50_xyY()->x, cmsD50_xyY()->y};

@@ -74,3 +74,12 @@ std::string number_text(double v)
     std::snprintf(s, sizeof s, "%g", v);
     return s;
 }
+
+std::string file_stem(const std::string& path)
+{
+    std::string s = path.substr(path.find_last_of('/') + 1);
+    const size_t dot = s.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        s.erase(dot);
+    return s.empty() ? path : s;
+}

@@ -24,3 +24,7 @@ bool parse_number_by_strtod(std::string_view s, double& v);
 
 // v as %g.
 std::string number_text(double v);
+
+// A file's name without its folders and its last extension ("dir/FOGRA39L.ti3" ->
+// "FOGRA39L"): a gamut's key; the whole name when that leaves nothing.
+std::string file_stem(const std::string& path);
