@@ -117,6 +117,19 @@ TEST(ManPages, DocumentEveryOptionOfTheirProgramsHelpAndNoOther)
     }
 }
 
+// A --help text is printed as it is written, never through printf: a "%%" or "%s" left
+// in it is a format the text never went through.
+TEST(ManPages, HelpTextsCarryNoFormatting)
+{
+    for (const Program& p : programs()) {
+        SCOPED_TRACE(p.name);
+        const Finished help = run(p.path, {"--help"});
+        ASSERT_EQ(help.status, 0) << help.err;
+        for (const char* left : {"%%", "%s", "%d"})
+            EXPECT_EQ(help.out.find(left), std::string::npos) << left;
+    }
+}
+
 TEST(ManPages, HaveTheSectionsAUserLooksFor)
 {
     const std::vector<std::string> wanted = {"NAME",        "SYNOPSIS", "DESCRIPTION", "OPTIONS",
