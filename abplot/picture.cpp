@@ -76,12 +76,11 @@ bool take_picture_option(int argc, const char* const* argv, int& i, PictureReque
         }
         return true;
     }
-    const size_t comma = value.find(',');
+    const std::vector<std::string> names = comma_list(value);
     r.kind = PictureRequest::Kind::rings;
-    r.gamut = value.substr(0, comma);
-    r.reference = comma == std::string::npos ? "" : value.substr(comma + 1);
-    if (r.gamut.empty() || (comma != std::string::npos && r.reference.empty()) ||
-        r.reference.find(',') != std::string::npos) {
+    r.gamut = names[0];
+    r.reference = names.size() > 1 ? names[1] : "";
+    if (names.size() > 2 || r.gamut.empty() || (names.size() == 2 && r.reference.empty())) {
         error = "--rings takes GAMUT or GAMUT,REFERENCE, not '" + value + "'";
         return false;
     }

@@ -35,13 +35,13 @@ bool take_view_options(int& argc, char** argv, ViewExtras& v, std::string& error
             if (arg == "--overlay" && !parse_overlay_list(value, v.overlay, error))
                 return false;
             if (arg == "--wire")
-                v.wire = value;
+                v.wire = without_blanks_around(value);
             v.given = true;
             continue;
         }
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0 && arg != "--help" &&
             arg != "--version") {
-            error = "unknown option '" + arg + "' (see --help)";
+            error = unknown_option(arg, viewer_usage);
             return false;
         }
         argv[kept++] = argv[i];

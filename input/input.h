@@ -181,6 +181,18 @@ struct InputOptions {
 extern const char* const input_usage;
 std::string with_input_usage(const char* help);
 
+// A list with commas between ("srgb, rec2020"): its items in order, the blanks around
+// each dropped; an empty item stays, for the caller to refuse.
+std::vector<std::string> comma_list(const std::string& text);
+std::string without_blanks_around(const std::string& text);
+
+// The option of a --help text closest to one the program does not know, by the keys a
+// slip changes ("--volume": "--volumes"; case aside), or "" when none is that close; and
+// the program's one-line refusal, "unknown option 'ARG' (did you mean X?)" or, with none
+// close, "unknown option 'ARG' (see --help)".
+std::string closest_option(const std::string& arg, const char* help);
+std::string unknown_option(const std::string& arg, const char* help);
+
 // Takes the input option at argv[i] with its value (i then at the value): taken false
 // when argv[i] is not one; false with a message when its value is missing or empty.
 bool take_input_option(int argc, const char* const* argv, int& i, InputOptions& o, bool& taken,

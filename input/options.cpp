@@ -53,7 +53,7 @@ bool take_input_option(int argc, const char* const* argv, int& i, InputOptions& 
     if (list != nullptr)
         list->push_back(value);
     else
-        o.solid = value;
+        o.solid = without_blanks_around(value); // as a list's item: "--solid ' panel'"
     return true;
 }
 

@@ -116,15 +116,7 @@ bool parse_space(const std::string& value, Gamut& g, std::string& error)
     }
     const std::string prefix = "--space " + name + ": ";
 
-    std::vector<std::string> fields;
-    std::size_t start = eq + 1;
-    for (;;) {
-        const std::size_t comma = value.find(',', start);
-        fields.push_back(value.substr(start, comma - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
+    const std::vector<std::string> fields = comma_list(value.substr(eq + 1));
     if (fields.size() != 8) {
         error = prefix + "8 numbers xr,yr,xg,yg,xb,yb,xw,yw, not " + std::to_string(fields.size());
         return false;

@@ -142,14 +142,11 @@ void draw_overlays(const int* list, int count)
     draw_legend(names.data(), colours.get(), (int)entries);
 }
 
-// A list of spaces such as "1,4,ntsc", each once, in the order given.
+// A list of spaces such as "1,4,ntsc" or "srgb, rec2020", each once, in the order given.
 bool parse_overlay_list(const std::string& value, std::vector<int>& list, std::string& error)
 {
     list.clear();
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = value.find(',', start);
-        const std::string name = value.substr(start, comma - start);
+    for (const std::string& name : comma_list(value)) {
         std::string lower = name;
         for (char& ch : lower)
             ch = (char)std::tolower((unsigned char)ch);
@@ -162,8 +159,6 @@ bool parse_overlay_list(const std::string& value, std::vector<int>& list, std::s
         }
         if (std::find(list.begin(), list.end(), space) == list.end())
             list.push_back(space);
-        if (comma == std::string::npos)
-            return true;
-        start = comma + 1;
     }
+    return true;
 }

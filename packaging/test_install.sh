@@ -30,7 +30,7 @@ expected_files() {
     echo "$1share/doc/gamutxy/README.md"
     echo "$1share/doc/gamutxy/copyright"
     echo "$1share/doc/gamutxy/changelog.gz"
-    for p in "$source"/docs/*.png; do
+    for p in "$source"/docs/*.png "$source"/docs/*.md; do
         echo "$1share/doc/gamutxy/docs/$(basename "$p")"
     done
 }

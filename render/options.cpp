@@ -1,4 +1,6 @@
 // The command line of gamutxy-render and the names of its files.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -174,7 +176,10 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
     }
     if (arg == "--wire") {
         view_given = true;
-        return value_of(argc, argv, i, o.wire, error);
+        if (!value_of(argc, argv, i, value, error))
+            return false;
+        o.wire = without_blanks_around(value);
+        return true;
     }
     if (arg == "--mesh")
         return value_of(argc, argv, i, o.mesh, error);
@@ -203,10 +208,34 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
     if (arg == "--all")
         return value_of(argc, argv, i, o.all_dir, error);
     if (arg.size() > 1 && arg[0] == '-')
-        error = "unknown option '" + arg + "' (see --help)";
+        error = unknown_option(arg, render_usage);
     else
         error = "unexpected argument '" + arg + "' (see --help)";
     return false;
+}
+
+// Whether path ends in the lower-case extension, in any case.
+static bool name_ends(const std::string& path, const std::string& extension)
+{
+    if (path.size() < extension.size())
+        return false;
+    std::string end = path.substr(path.size() - extension.size());
+    for (char& c : end)
+        c = (char)std::tolower((unsigned char)c);
+    return end == extension;
+}
+
+// A name -o may take: standard output, a name ending in .png or .svg in any case, or a
+// name that is there and is itself no regular file (a pipe, a device, a link such as
+// /dev/stdout, whatever it leads to, or a folder, which the writer refuses itself): the
+// writer goes through it. Any other name would get a PNG under a name that says another
+// format, or none.
+static bool picture_output(const std::string& path)
+{
+    if (path == "-" || name_ends(path, ".png") || name_ends(path, ".svg"))
+        return true;
+    struct stat s;
+    return lstat(path.c_str(), &s) == 0 && !S_ISREG(s.st_mode);
 }
 
 bool parse_options(int argc, const char* const* argv, RenderOptions& options, std::string& error)
@@ -245,6 +274,8 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
     else if (!picture && !o.lab && svg_name(o.output))
         error = "-o NAME.svg is for the --slice and --rings pictures and the CIELAB view: the "
                 "diagrams are written as PNG";
+    else if (!o.output.empty() && !picture_output(o.output))
+        error = "-o writes .png or .svg files (- for standard output), not '" + o.output + "'";
     else if (!o.all_dir.empty() && !o.output.empty())
         error = "-o and --all do not go together";
     else if (!o.all_dir.empty() && view_given)
@@ -271,12 +302,7 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
 
 bool svg_name(const std::string& path)
 {
-    if (path.size() < 4)
-        return false;
-    std::string end = path.substr(path.size() - 4);
-    for (char& c : end)
-        c = (char)std::tolower((unsigned char)c);
-    return end == ".svg";
+    return name_ends(path, ".svg");
 }
 
 View view_at(int index)

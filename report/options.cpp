@@ -39,7 +39,7 @@ static const char* const report_usage_format =
     "                  CMYK faces\n"
     "  --method M      with --volumes: idms (default; the RGB cube's surface at 11 encoded\n"
     "                  levels an edge, 602 points) or converged (refined until the volume\n"
-    "                  moves by under 0.01 %%)\n"
+    "                  moves by under 0.01 %)\n"
     "  --adaptation A  with --volumes: bradford (default; to D50) or none (CIELAB of each\n"
     "                  gamut's own white; the optimal solid of --illuminant)\n"
     "  --reference L   with --volumes: the references, a comma-separated list of spaces,\n"
@@ -72,24 +72,6 @@ static const char* const report_usage_format =
 
 static const std::string usage_string = with_input_usage(report_usage_format);
 const char* const report_usage = usage_string.c_str();
-
-// A comma-separated list, spaces around each item dropped.
-static std::vector<std::string> split_list(const std::string& text)
-{
-    std::vector<std::string> items;
-    size_t from = 0;
-    for (;;) {
-        const size_t comma = text.find(',', from);
-        std::string item = text.substr(from, comma == std::string::npos ? std::string::npos
-                                                                        : comma - from);
-        const size_t first = item.find_first_not_of(' ');
-        item = first == std::string::npos ? "" : item.substr(first, item.find_last_not_of(' ') - first + 1);
-        items.push_back(item);
-        if (comma == std::string::npos)
-            return items;
-        from = comma + 1;
-    }
-}
 
 static bool number(const std::string& name, const char* text, long lo, long& value,
                    std::string& error)
@@ -174,7 +156,7 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
             o.volume.adaptation = value == "none" ? Adaptation::none : Adaptation::bradford;
         } else if (arg == "--reference") {
             method_given = true;
-            o.references = split_list(argv[++i]);
+            o.references = comma_list(argv[++i]);
             for (const std::string& r : o.references)
                 if (r.empty()) {
                     error = "--reference needs a comma-separated list of names, not '" +
@@ -198,9 +180,9 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
             if (!take_input_option(argc, argv, i, o.inputs, taken, error))
                 return false;
             if (!taken) {
-                error = (arg.size() > 1 && arg[0] == '-' ? "unknown option '"
-                                                          : "unexpected argument '") +
-                        arg + "' (see --help)";
+                error = arg.size() > 1 && arg[0] == '-'
+                            ? unknown_option(arg, report_usage)
+                            : "unexpected argument '" + arg + "' (see --help)";
                 return false;
             }
         }

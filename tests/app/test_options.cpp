@@ -58,10 +58,18 @@ TEST(ViewerOptions, HelpAndVersionAnswerWithoutADisplay)
 // process with 1. An unknown option of two dashes is refused: one line, status 2.
 TEST(ViewerOptions, EveryOtherCommandLineStartsTheViewer)
 {
-    for (const char* unknown : {"--help=1", "--Version", "--volume"}) {
-        const Finished r = run_viewer({unknown});
-        EXPECT_EQ(r.status, 2) << unknown;
-        EXPECT_EQ(r.err, "gamutxy: unknown option '" + std::string(unknown) + "' (see --help)\n");
+    const struct {
+        const char* option;
+        const char* hint;
+    } unknown[] = {
+        {"--help=1", "(see --help)"},
+        {"--Version", "(did you mean --version?)"}, // one of ours, nearly
+        {"--volume", "(see --help)"},
+    };
+    for (const auto& u : unknown) {
+        const Finished r = run_viewer({u.option});
+        EXPECT_EQ(r.status, 2) << u.option;
+        EXPECT_EQ(r.err, "gamutxy: unknown option '" + std::string(u.option) + "' " + u.hint + "\n");
     }
     const std::vector<std::string> cases[] = {
         {}, {"-sync", "--help"}, {"-sync", "--version"}, {"-help"}, {"-geometry", "400x300"},

@@ -68,6 +68,21 @@ TEST(InputSpace, NamesOfEveryAllowedCharacter)
     }
 }
 
+// The numbers are a list: a blank after a comma, or around a number, changes nothing.
+TEST(InputSpace, BlanksAroundTheNumbers)
+{
+    Gamut tight, loose;
+    std::string error;
+    ASSERT_TRUE(parse_space("s=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329", tight, error)) << error;
+    ASSERT_TRUE(parse_space("s= 0.64, 0.33 ,\t0.3, 0.6, 0.15, 0.06, 0.3127, 0.329 ", loose, error))
+        << error;
+    for (int i = 0; i < 9; i++)
+        EXPECT_EQ(loose.m[i], tight.m[i]) << i;
+    EXPECT_EQ(loose.white.x, tight.white.x);
+    EXPECT_EQ(loose.white.y, tight.white.y);
+    EXPECT_EQ(loose.key, "s");
+}
+
 TEST(InputSpace, RefusesWithTheReason)
 {
     const struct {
@@ -86,8 +101,9 @@ TEST(InputSpace, RefusesWithTheReason)
         {"s=", "not 1"},
         {"s=0.64,,0.3,0.6,0.15,0.06,0.3127,0.329", "'' is not a finite number"},
         {"s=0.64x,0.33,0.3,0.6,0.15,0.06,0.3127,0.329", "'0.64x' is not a finite number"},
-        {"s=0.64,0.33 ,0.3,0.6,0.15,0.06,0.3127,0.329", "'0.33 ' is not"},
-        {"s= 0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329", "' 0.64' is not"},
+        // Blanks around a number are dropped (a list's items), not those inside it.
+        {"s=0.64,0. 33,0.3,0.6,0.15,0.06,0.3127,0.329", "'0. 33' is not"},
+        {"s=0.64, ,0.3,0.6,0.15,0.06,0.3127,0.329", "'' is not a finite number"},
         {"s=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,nan", "'nan' is not"},
         {"s=0.64,0.33,0.3,0.6,0.15,0.06,inf,0.329", "'inf' is not"},
         {"s=0.64,0.33,0.3,0.6,0.15,0.06,1e999,0.329", "'1e999' is not"},
