@@ -1,0 +1,4 @@
+// Volumes of HDR displays.
+#include <gtest/gtest.h>
+
+#include "hdr/hdr.h"
