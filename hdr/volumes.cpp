@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "hdr/hdr.h"
+#include "hdr/stored.h"
 
 double enclosed_volume(const Mesh& m)
 {
@@ -166,36 +167,80 @@ double itp_map_volume(const CylinderMap& m)
     return map_volume(m) / 1e6 * itp_cube;
 }
 
+// The options the build stored the references' figures with.
+static bool default_options(const HdrOptions& o)
+{
+    const HdrOptions d;
+    const Cam16Viewing &v = o.viewing, &w = d.viewing;
+    return o.levels == d.levels && o.tolerance == d.tolerance && o.max_levels == d.max_levels &&
+           v.white[0] == w.white[0] && v.white[1] == w.white[1] && v.white[2] == w.white[2] &&
+           v.adapting == w.adapting && v.background == w.background && v.F == w.F &&
+           v.c == w.c && v.Nc == w.Nc && o.map_levels == d.map_levels &&
+           o.intensity_cells == d.intensity_cells && o.hue_cells == d.hue_cells;
+}
+
+// A built-in reference's stored figures (-1: none).
+static int stored_index(const HdrDisplay& d, const HdrOptions& o)
+{
+    for (int i = 0; i < stored_hdr_count && default_options(o); i++) {
+        HdrDisplay builtin;
+        if (d.key == stored_hdr[i].key && builtin_display(d.key, builtin))
+            return i;
+    }
+    return -1;
+}
+
 HdrFigures hdr_figures(const std::vector<HdrDisplay>& rows,
                        const std::vector<HdrDisplay>& references, const HdrOptions& o)
 {
     HdrFigures f;
     f.options = o;
     f.rows = rows, f.references = references;
-    // Each display's figures once: a row that is also a reference (the default table)
-    // takes the reference's.
-    std::vector<CylinderMap> ref_maps;
+    std::vector<int> stored;
+    bool all_stored = true;
     for (const HdrDisplay& r : references) {
-        f.reference_volumes.push_back(display_volumes(r, o));
-        ref_maps.push_back(itp_map(r, o, o.map_levels));
+        const int s = stored_index(r, o);
+        HdrVolumes v;
+        if (s >= 0) {
+            for (int k = 0; k < hdr_space_count; k++)
+                v.v[k] = stored_hdr[s].volume[k];
+            v.levels = stored_hdr[s].levels;
+        } else {
+            v = display_volumes(r, o);
+        }
+        stored.push_back(s);
+        all_stored = all_stored && s >= 0;
+        f.reference_volumes.push_back(v);
     }
+    // The maps, made only when some share is not stored.
+    std::vector<CylinderMap> ref_maps(references.size());
+    std::vector<char> mapped(references.size(), 0);
+    auto ref_map = [&](size_t r) -> const CylinderMap& {
+        if (!mapped[r])
+            ref_maps[r] = itp_map(references[r], o, references[r].additive ? o.map_levels : 0);
+        mapped[r] = 1;
+        return ref_maps[r];
+    };
     for (const HdrDisplay& d : rows) {
         int same = -1;
         for (size_t r = 0; r < references.size() && same < 0; r++)
             if (references[r].key == d.key)
                 same = (int)r;
-        CylinderMap own;
-        if (same < 0) {
-            f.volumes.push_back(display_volumes(d, o));
-            own = itp_map(d, o, d.additive ? o.map_levels : 0);
-        } else {
-            f.volumes.push_back(f.reference_volumes[same]);
-        }
-        const CylinderMap& m = same < 0 ? own : ref_maps[same];
+        const int s = stored_index(d, o);
+        f.volumes.push_back(same >= 0 ? f.reference_volumes[same] : display_volumes(d, o));
         std::vector<double> covers;
-        for (const CylinderMap& r : ref_maps) {
-            const double whole = map_volume(r);
-            covers.push_back(whole > 0 ? intersection_volume(m, r) / whole : 0.0);
+        if (s >= 0 && all_stored) {
+            for (size_t r = 0; r < references.size(); r++)
+                covers.push_back(stored_hdr[s].covers[stored[r]]);
+        } else {
+            CylinderMap own;
+            if (same < 0)
+                own = itp_map(d, o, d.additive ? o.map_levels : 0);
+            const CylinderMap& m = same < 0 ? own : ref_map(same);
+            for (size_t r = 0; r < references.size(); r++) {
+                const double whole = map_volume(ref_map(r));
+                covers.push_back(whole > 0 ? intersection_volume(m, ref_map(r)) / whole : 0.0);
+            }
         }
         f.covers.push_back(std::move(covers));
     }
