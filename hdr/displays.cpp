@@ -1,8 +1,10 @@
 // Displays in absolute units: additive models from a space and its luminances, from SMPTE
 // ST 2086 mastering metadata or from five measured patches; a measurement file's surface
 // in cd/m2; the built-in references.
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "hdr/hdr.h"
@@ -62,8 +64,9 @@ bool additive_display(const std::string& key, const std::string& name, const Gam
     return true;
 }
 
-// A comma-separated list of numbers, every one of them finite.
-static bool numbers(const std::string& text, std::vector<double>& v)
+// A comma-separated list of numbers, every one of them finite; `bad` gets an item that is
+// a number but not finite.
+static bool numbers(const std::string& text, std::vector<double>& v, std::string& bad)
 {
     v.clear();
     size_t from = 0;
@@ -74,9 +77,12 @@ static bool numbers(const std::string& text, std::vector<double>& v)
         char* end = nullptr;
         errno = 0;
         const double x = std::strtod(item.c_str(), &end);
-        if (item.empty() || end == item.c_str() || *end != '\0' || errno == ERANGE ||
-            !std::isfinite(x))
+        if (item.empty() || end == item.c_str() || *end != '\0')
             return false;
+        if ((errno == ERANGE && std::fabs(x) > 1) || !std::isfinite(x)) {
+            bad = item;
+            return false;
+        }
         v.push_back(x);
         if (comma == std::string::npos)
             return true;
@@ -109,7 +115,12 @@ bool parse_display(const std::string& value, const std::vector<Gamut>& spaces, H
     std::string reason;
     std::vector<double> v;
     if (rest.rfind("st2086:", 0) == 0) {
-        if (!numbers(rest.substr(7), v) || v.size() != 10) {
+        std::string bad;
+        if (!numbers(rest.substr(7), v, bad) || v.size() != 10) {
+            if (!bad.empty()) {
+                error = head + "'" + bad + "' is not a finite number";
+                return false;
+            }
             error = head + "st2086: takes ten numbers, Rx,Ry,Gx,Gy,Bx,By,Wx,Wy (chromaticities) "
                            "and MAX,MIN (cd/m2)";
             return false;
@@ -137,7 +148,12 @@ bool parse_display(const std::string& value, const std::vector<Gamut>& spaces, H
         if (same_key(spaces[i].key, space) ||
             (i < (size_t)space_count && find_space(space) == (int)i))
             which = (int)i;
-    if (comma == std::string::npos || !numbers(rest.substr(comma + 1), v) || v.size() != 2) {
+    std::string bad;
+    if (comma != std::string::npos && !numbers(rest.substr(comma + 1), v, bad) && !bad.empty()) {
+        error = head + "'" + bad + "' is not a finite number";
+        return false;
+    }
+    if (comma == std::string::npos || !numbers(rest.substr(comma + 1), v, bad) || v.size() != 2) {
         error = head + "expected SPACE,PEAK,BLACK (luminances in cd/m2)";
         return false;
     }
