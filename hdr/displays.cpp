@@ -191,9 +191,19 @@ bool measured_display(const Measurements& m, HdrDisplay& d, std::string& reason)
             return false;
         }
     }
-    for (const ColourPoint& p : m.patches)
-        if (black < 0 || p.Y < black)
-            black = p.Y;
+    // Black: the mean of the patches at RGB 0, 0, 0 (the lowest patch where the file's
+    // device values are not at hand).
+    int blacks = 0;
+    double sum = 0.0;
+    for (size_t p = 0; m.channels == 3 && 3 * p + 2 < m.device.size(); p++)
+        if (m.device[3 * p] == 0 && m.device[3 * p + 1] == 0 && m.device[3 * p + 2] == 0)
+            sum += m.patches[p].Y, blacks++;
+    if (blacks)
+        black = sum / blacks;
+    else
+        for (const ColourPoint& p : m.patches)
+            if (black < 0 || p.Y < black)
+                black = p.Y;
     const double w[3] = {m.gamut.white.x / m.gamut.white.y, 1.0,
                          (1.0 - m.gamut.white.x - m.gamut.white.y) / m.gamut.white.y};
     for (int r = 0; r < 3; r++)
