@@ -104,6 +104,26 @@ TEST(HdrVolumesProgram, Refusals)
         EXPECT_NE(out.find(c.reason), std::string::npos) << out;
         EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
     }
+    // The synthetic sRGB file given a luminance: negative, not a number, beyond PQ's peak.
+    const std::string srgb = golden_text(idms + "/synthetic_srgb_602.txt");
+    const struct {
+        const char *keyword, *reason;
+    } files[] = {
+        {"LUMINANCE_XYZ_CDM2 \"-95 -100 -108\"", "line 2: LUMINANCE_XYZ_CDM2 is '-95 -100 -108'"},
+        {"LUMINANCE_XYZ_CDM2 \"nan nan nan\"", "line 2: LUMINANCE_XYZ_CDM2 is 'nan nan nan'"},
+        {"LUMINANCE_XYZ_CDM2 \"9500 20000 10800\"", "peak 20000 cd/m2 beyond PQ's 10000"},
+    };
+    const std::string path = testing::TempDir() + "hdr-luminance.txt";
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.keyword);
+        std::ofstream(path, std::ios::binary) << "CGATS.17\n" << f.keyword << "\n"
+                                              << srgb.substr(srgb.find('\n') + 1);
+        std::string out;
+        EXPECT_EQ(run_report("--hdr-volumes --measurements " + path, out), 2);
+        EXPECT_NE(out.find(f.reason), std::string::npos) << out;
+        EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+    }
+    std::remove(path.c_str());
     std::string out;
     EXPECT_EQ(run_report("--display tv=rec2020,1000,0", out), 2);
     EXPECT_NE(out.find("--display and --five-point go with --hdr-volumes"), std::string::npos);
