@@ -54,6 +54,30 @@ TEST(EnclosedVolume, OrderRotationAndOrientation)
     EXPECT_EQ(enclosed_volume(cube_surface(identity, 4)), 1.0);
 }
 
+// Tetrahedra with random corners, each face's vertices rotated every way: the volume to
+// the last bit (a triple product from another vertex rounds differently).
+TEST(EnclosedVolume, EachTriangleFromItsLowestVertex)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    static const int faces[12] = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+    for (int t = 0; t < 200; t++) {
+        SCOPED_TRACE(t);
+        Mesh m;
+        for (int k = 0; k < 12; k++)
+            m.xyz.push_back(u(random));
+        m.triangles.assign(faces, faces + 12);
+        const double v = enclosed_volume(m);
+        for (int turn = 1; turn < 3; turn++) {
+            Mesh r = m;
+            for (int k = 0; k < 12; k += 3)
+                for (int c = 0; c < 3; c++)
+                    r.triangles[k + c] = m.triangles[k + (c + turn) % 3];
+            EXPECT_EQ(enclosed_volume(r), v);
+        }
+    }
+}
+
 // The RGBW LCD's file (XYZ in cd/m2): the same figures to the last bit with its rows
 // shuffled, and with its channels relabelled (R, G, B read as G, B, R).
 TEST(MeasuredDisplay, RowOrderAndChannelNames)
