@@ -18,7 +18,7 @@ double enclosed_volume(const Mesh& m)
     };
     std::vector<double> t;
     t.reserve(m.triangles.size() / 3);
-    double sum = 0.0;
+    double largest = 0.0;
     for (size_t k = 0; k + 2 < m.triangles.size(); k += 3) {
         int a = m.triangles[k], b = m.triangles[k + 1], c = m.triangles[k + 2];
         if (lower(b, a) && lower(b, c)) { // (b, c, a)
@@ -33,17 +33,28 @@ double enclosed_volume(const Mesh& m)
         const double cy = q[2] * r[0] - q[0] * r[2];
         const double cz = q[0] * r[1] - q[1] * r[0];
         t.push_back((p[0] * cx + p[1] * cy) + p[2] * cz);
-        sum += t.back();
+        if (!std::isfinite(t.back()))
+            return 0.0; // a vertex that is not a number encloses nothing
+        largest = std::fmax(largest, std::fabs(t.back()));
     }
-    // Outwards, then from the smallest to the largest: the same sum in any order.
-    if (sum < 0)
-        for (double& x : t)
-            x = -x;
-    std::sort(t.begin(), t.end());
-    double total = 0.0;
+    if (largest == 0.0)
+        return 0.0;
+    // The terms added exactly, in integers: each scaled by a power of two (exact) so that
+    // the largest has 126 - log2(count) bits above the point and truncated there (toward
+    // zero, so a term and its negative stay opposite), which keeps some 50 bits below a
+    // double's last. The sum then depends on no order, and its sign on the orientation
+    // only.
+    int top = 0, bits = 1;
+    std::frexp(largest, &top);
+    while (((size_t)1 << bits) <= t.size())
+        bits++;
+    const int scale = 126 - bits - top;
+    __int128 sum = 0;
     for (double x : t)
-        total += x;
-    return total / 6.0;
+        sum += (__int128)std::ldexp(x, scale);
+    if (sum < 0)
+        sum = -sum;
+    return std::ldexp((double)sum, -scale) / 6.0;
 }
 
 Mesh display_mesh(const HdrDisplay& d, int levels)
@@ -113,12 +124,16 @@ Mesh space_mesh(const Mesh& xyz, HdrSpace s, const HdrDisplay& d, const Cam16Mod
 // dE ITP units per ITP unit, cubed.
 static constexpr double itp_cube = 720.0 * 720.0 * 720.0;
 
-static void volumes_at(const HdrDisplay& d, const Cam16Model& cam, int levels, HdrVolumes& v)
+// The volumes in the spaces `which` marks (all when null) of the surface at `levels`.
+static void volumes_at(const HdrDisplay& d, const Cam16Model& cam, int levels, HdrVolumes& v,
+                       const bool* which = nullptr)
 {
     const Mesh xyz = display_mesh(d, levels);
     for (int s = 0; s < hdr_space_count; s++)
-        v.v[s] = enclosed_volume(space_mesh(xyz, (HdrSpace)s, d, cam));
-    v.v[0] = v.v[0] * itp_cube;
+        if (!which || which[s])
+            v.v[s] = enclosed_volume(space_mesh(xyz, (HdrSpace)s, d, cam));
+    if (!which || which[0])
+        v.v[0] = v.v[0] * itp_cube;
     v.levels = d.additive ? levels : d.levels;
 }
 
@@ -132,23 +147,29 @@ HdrVolumes display_volumes(const HdrDisplay& d, const HdrOptions& o)
     }
     // The flat triangles' error falls as the square of the grid's step, so each halving
     // of the step gives Richardson's estimate V(h/2) + (V(h/2) - V(h)) / 3 of the limit;
-    // the step is halved until that estimate moves by under `tolerance` in every space.
-    HdrVolumes coarse, fine, estimate, previous;
+    // the step is halved until that estimate moves by under `tolerance`, in each space
+    // on its own (CIELAB settles first, CAM16-UCS last). `levels` is the finest taken.
+    HdrVolumes coarse, fine, estimate;
+    bool open[hdr_space_count];
+    std::fill(open, open + hdr_space_count, true);
     volumes_at(d, cam, 9, coarse);
     for (int n = 16; n <= o.max_levels - 1; n *= 2) {
-        volumes_at(d, cam, n + 1, fine);
-        for (int s = 0; s < hdr_space_count; s++)
-            estimate.v[s] = fine.v[s] + (fine.v[s] - coarse.v[s]) / 3.0;
+        volumes_at(d, cam, n + 1, fine, open);
+        bool any = false;
+        for (int s = 0; s < hdr_space_count; s++) {
+            if (!open[s])
+                continue;
+            const double e = fine.v[s] + (fine.v[s] - coarse.v[s]) / 3.0;
+            open[s] = n == 16 || !(std::fabs(e - estimate.v[s]) <= o.tolerance * std::fabs(e));
+            estimate.v[s] = e;
+            any = any || open[s];
+        }
         estimate.levels = n + 1;
-        bool moved = n == 16;
-        for (int s = 0; s < hdr_space_count && !moved; s++)
-            moved = !(std::fabs(estimate.v[s] - previous.v[s]) <= o.tolerance * std::fabs(estimate.v[s]));
-        previous = estimate;
         coarse = fine;
-        if (!moved)
+        if (!any)
             break;
     }
-    return previous;
+    return estimate;
 }
 
 CylinderMap itp_map(const HdrDisplay& d, const HdrOptions& o, int levels)
