@@ -132,9 +132,10 @@ struct HdrOptions {
 
 // The volume a closed triangulated surface encloses, by the divergence theorem: the
 // signed tetrahedra from the origin, each triangle's taken from its lowest vertex in
-// (x, y, z) order, added from the smallest to the largest after orienting the whole
-// outwards. The same to the last bit whatever the order of the triangles, the first
-// vertex of each, or their orientation.
+// (x, y, z) order, added exactly (in integers, at some 50 bits below a double's last)
+// and the sum's sign dropped. The same to the last bit whatever the order of the
+// triangles, the first vertex of each, or their orientation; 0 when a vertex is not a
+// number.
 double enclosed_volume(const Mesh& m);
 
 // An additive model's surface in XYZ: the RGB cube at `levels` levels an edge, uniform in
