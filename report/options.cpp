@@ -239,6 +239,11 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
         error = "--method, --adaptation and --reference go with --volumes";
     else if ((!o.displays.empty() || o.five_point) && !o.hdr_volumes)
         error = "--display and --five-point go with --hdr-volumes";
+    else if (o.five_point && o.inputs.measurements.empty())
+        error = "--five-point models the --measurements files: give one";
+    else if (o.hdr_volumes && !o.inputs.spaces.empty() && o.displays.empty())
+        error = "--space gives --hdr-volumes a space for a --display NAME=SPACE,PEAK,BLACK: "
+                "give one";
     else if (o.hdr_volumes && (o.inside || !o.loci.empty() || o.monte_carlo > 0 ||
                                !o.inputs.spectra.empty()))
         error = "--hdr-volumes prints the HDR volume table: leave out --inside, --loci, "

@@ -96,6 +96,8 @@ TEST(HdrVolumesProgram, Refusals)
         {"--reference nothing", "--reference nothing: none of bt709-100"},
         {"--display bt709-100=srgb,100,0", "the name of a built-in reference"},
         {"--volumes", "give one of --volumes and --hdr-volumes"},
+        {"--five-point", "--five-point models the --measurements files: give one"},
+        {"--space s=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329", "for a --display NAME=SPACE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -124,7 +126,14 @@ TEST(HdrVolumesProgram, Refusals)
         EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
     }
     std::remove(path.c_str());
+    // A user's space named in a --display.
     std::string out;
+    EXPECT_EQ(run_report("--hdr-volumes --csv --space s=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329 "
+                         "--display tv=s,100,0 --reference bt709-100",
+                         out),
+              0)
+        << out;
+    EXPECT_NE(out.find("percent_of_reference_inside,tv,bt709-100,"), std::string::npos) << out;
     EXPECT_EQ(run_report("--display tv=rec2020,1000,0", out), 2);
     EXPECT_NE(out.find("--display and --five-point go with --hdr-volumes"), std::string::npos);
 }
