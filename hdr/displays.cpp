@@ -27,8 +27,7 @@ static bool check_luminances(double peak, double black, std::string& reason)
     else if (peak > max_luminance)
         reason = "peak " + number_text(peak) + " cd/m2 beyond PQ's 10000";
     else if (black >= peak)
-        reason = "black " + number_text(black) + " cd/m2 at or above the peak " +
-                 number_text(peak);
+        reason = "black " + number_text(black) + " cd/m2 at or above the peak " + number_text(peak);
     else
         return true;
     return false;
@@ -72,8 +71,8 @@ static bool numbers(const std::string& text, std::vector<double>& v, std::string
     size_t from = 0;
     for (;;) {
         const size_t comma = text.find(',', from);
-        const std::string item = text.substr(from, comma == std::string::npos ? std::string::npos
-                                                                               : comma - from);
+        const std::string item =
+            text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         char* end = nullptr;
         errno = 0;
         const double x = std::strtod(item.c_str(), &end);
@@ -127,8 +126,7 @@ bool parse_display(const std::string& value, const std::vector<Gamut>& spaces, H
         }
         for (int i = 0; i < 8; i++)
             if (!(v[i] >= 0 && v[i] <= 1) || (i % 2 == 1 && v[i] == 0)) {
-                error = head + "chromaticity " + number_text(v[i]) +
-                        " outside 0..1 (or a y of 0)";
+                error = head + "chromaticity " + number_text(v[i]) + " outside 0..1 (or a y of 0)";
                 return false;
             }
         Gamut g;
@@ -235,7 +233,8 @@ bool five_point_display(const Measurements& m, HdrDisplay& d, std::string& reaso
         for (size_t p = 0; p < m.patches.size(); p++) {
             const double* dv = &m.device[3 * p];
             if (dv[0] == corner[k][0] && dv[1] == corner[k][1] && dv[2] == corner[k][2]) {
-                xyz[k][0] += m.patches[p].X, xyz[k][1] += m.patches[p].Y, xyz[k][2] += m.patches[p].Z;
+                xyz[k][0] += m.patches[p].X, xyz[k][1] += m.patches[p].Y,
+                    xyz[k][2] += m.patches[p].Z;
                 count++;
             }
         }

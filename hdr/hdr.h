@@ -45,8 +45,8 @@ void xyz_to_jzazbz(const double xyz[3], double jab[3]);
 // brighter than that white go above J 100.
 struct Cam16Viewing {
     double white[3] = {0.3127 / 0.3290 * 203.0, 203.0, (1.0 - 0.3127 - 0.3290) / 0.3290 * 203.0};
-    double adapting = 40.6;  // L_A, cd/m2
-    double background = 20;  // Y_b, % of the white
+    double adapting = 40.6; // L_A, cd/m2
+    double background = 20; // Y_b, % of the white
     double F = 0.9, c = 0.59, Nc = 0.9;
 };
 // What a viewing condition fixes once, for many colours.

@@ -9,11 +9,11 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 
 // SMPTE ST 2084's constants, exact in binary.
-constexpr double pq_m1 = 2610.0 / 16384.0;       // 0.1593017578125
-constexpr double pq_m2 = 2523.0 / 4096.0 * 128;  // 78.84375
-constexpr double pq_c1 = 3424.0 / 4096.0;        // 0.8359375
-constexpr double pq_c2 = 2413.0 / 4096.0 * 32;   // 18.8515625
-constexpr double pq_c3 = 2392.0 / 4096.0 * 32;   // 18.6875
+constexpr double pq_m1 = 2610.0 / 16384.0;      // 0.1593017578125
+constexpr double pq_m2 = 2523.0 / 4096.0 * 128; // 78.84375
+constexpr double pq_c1 = 3424.0 / 4096.0;       // 0.8359375
+constexpr double pq_c2 = 2413.0 / 4096.0 * 32;  // 18.8515625
+constexpr double pq_c3 = 2392.0 / 4096.0 * 32;  // 18.6875
 
 // x^p keeping the sign: the channels of a colour just outside a space's primaries go
 // slightly negative, and their curves must stay monotonic through 0.
@@ -127,8 +127,7 @@ void xyz_to_jzazbz(const double xyz[3], double jab[3])
 {
     constexpr double b = 1.15, g = 0.66, d = -0.56, d0 = 1.6295499532821566e-11;
     constexpr double p = 1.7 * 2523.0 / 32.0; // 134.034375: PQ's m2 steepened
-    const double x[3] = {b * xyz[0] - (b - 1.0) * xyz[2], g * xyz[1] - (g - 1.0) * xyz[0],
-                         xyz[2]};
+    const double x[3] = {b * xyz[0] - (b - 1.0) * xyz[2], g * xyz[1] - (g - 1.0) * xyz[0], xyz[2]};
     double lms[3], q[3], iab[3];
     mul3(jz_lms, x, lms);
     for (int c = 0; c < 3; c++)
@@ -150,7 +149,8 @@ Cam16Model cam16_model(const Cam16Viewing& v)
 {
     Cam16Model m;
     const double LA = v.adapting, Yw = v.white[1];
-    const double D = std::fmin(1.0, std::fmax(0.0, v.F * (1.0 - (1.0 / 3.6) * std::exp((-LA - 42.0) / 92.0))));
+    const double D =
+        std::fmin(1.0, std::fmax(0.0, v.F * (1.0 - (1.0 / 3.6) * std::exp((-LA - 42.0) / 92.0))));
     const double k = 1.0 / (5.0 * LA + 1.0), k4 = (k * k) * (k * k);
     m.FL = 0.2 * k4 * (5.0 * LA) + (0.1 * ((1.0 - k4) * (1.0 - k4))) * std::cbrt(5.0 * LA);
     m.n = v.background / 100.0;

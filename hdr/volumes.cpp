@@ -195,9 +195,9 @@ static bool default_options(const HdrOptions& o)
     const Cam16Viewing &v = o.viewing, &w = d.viewing;
     return o.levels == d.levels && o.tolerance == d.tolerance && o.max_levels == d.max_levels &&
            v.white[0] == w.white[0] && v.white[1] == w.white[1] && v.white[2] == w.white[2] &&
-           v.adapting == w.adapting && v.background == w.background && v.F == w.F &&
-           v.c == w.c && v.Nc == w.Nc && o.map_levels == d.map_levels &&
-           o.intensity_cells == d.intensity_cells && o.hue_cells == d.hue_cells;
+           v.adapting == w.adapting && v.background == w.background && v.F == w.F && v.c == w.c &&
+           v.Nc == w.Nc && o.map_levels == d.map_levels && o.intensity_cells == d.intensity_cells &&
+           o.hue_cells == d.hue_cells;
 }
 
 // A built-in reference's stored figures (-1: none).

@@ -56,8 +56,8 @@ static void print_text(std::FILE* out, const HdrFigures& f)
                      f.reference_volumes[r].v[0] / 1e6);
     std::fprintf(out, ".\n\n");
     const int w = name_width(f);
-    std::fprintf(out, "%-*s %8s %8s %6s %10s %10s %10s %10s %10s\n", w, "display", "peak",
-                 "black", "levels", "ICtCp M", "Lab peak", "Lab 203", "CAM16-UCS", "Jzazbz");
+    std::fprintf(out, "%-*s %8s %8s %6s %10s %10s %10s %10s %10s\n", w, "display", "peak", "black",
+                 "levels", "ICtCp M", "Lab peak", "Lab 203", "CAM16-UCS", "Jzazbz");
     for (size_t i = 0; i < f.rows.size(); i++) {
         const HdrDisplay& d = f.rows[i];
         const HdrVolumes& v = f.volumes[i];

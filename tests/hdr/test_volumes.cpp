@@ -104,8 +104,8 @@ TEST(MeasuredDisplay, RowOrderAndChannelNames)
         Measurements m;
         HdrDisplay d;
         std::string error;
-        ASSERT_TRUE(read_solid_measurements_memory(files[i]->data(), files[i]->size(), "lcd.txt",
-                                                   m, error))
+        ASSERT_TRUE(
+            read_solid_measurements_memory(files[i]->data(), files[i]->size(), "lcd.txt", m, error))
             << error;
         ASSERT_TRUE(measured_display(m, d, error)) << error;
         EXPECT_EQ(d.levels, 11);
@@ -169,7 +169,9 @@ TEST(Displays, St2086EqualsItsSpace)
     std::string error;
     ASSERT_TRUE(parse_display("a=rec2020,1000,0.005", spaces, a, error)) << error;
     ASSERT_TRUE(parse_display("b=st2086:0.708,0.292,0.170,0.797,0.131,0.046,0.3127,0.3290,1000,"
-                              "0.005", spaces, b, error)) << error;
+                              "0.005",
+                              spaces, b, error))
+        << error;
     for (int k = 0; k < 9; k++)
         EXPECT_NEAR(a.m[k], b.m[k], 1e-9 * 1000) << k;
     for (int k = 0; k < 3; k++)

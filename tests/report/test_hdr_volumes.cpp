@@ -11,7 +11,8 @@
 #include <sstream>
 #include <string>
 
-static const std::string idms = std::string(GAMUTXY_REPORT_GOLDEN) + "/../../../fuzz/corpus/measurements";
+static const std::string idms =
+    std::string(GAMUTXY_REPORT_GOLDEN) + "/../../../fuzz/corpus/measurements";
 
 static int run_report(const std::string& args, std::string& out)
 {
@@ -118,7 +119,8 @@ TEST(HdrVolumesProgram, Refusals)
     const std::string path = testing::TempDir() + "hdr-luminance.txt";
     for (const auto& f : files) {
         SCOPED_TRACE(f.keyword);
-        std::ofstream(path, std::ios::binary) << "CGATS.17\n" << f.keyword << "\n"
+        std::ofstream(path, std::ios::binary) << "CGATS.17\n"
+                                              << f.keyword << "\n"
                                               << srgb.substr(srgb.find('\n') + 1);
         std::string out;
         EXPECT_EQ(run_report("--hdr-volumes --measurements " + path, out), 2);
