@@ -24,6 +24,9 @@ static bool check_luminances(double peak, double black, std::string& reason)
     else if (peak <= 0 || black < 0)
         reason = "luminances must not be negative, and the peak above 0 (peak " +
                  number_text(peak) + ", black " + number_text(black) + " cd/m2)";
+    else if (peak < min_peak)
+        reason = "peak " + number_text(peak) + " cd/m2 below " + number_text(min_peak) +
+                 ": no display";
     else if (peak > max_luminance)
         reason = "peak " + number_text(peak) + " cd/m2 beyond PQ's 10000";
     else if (black >= peak)

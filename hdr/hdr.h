@@ -71,6 +71,7 @@ constexpr double diffuse_white = 203.0;
 // ---- Displays ------------------------------------------------------------------------
 
 constexpr double max_luminance = 10000.0; // the PQ container's peak
+constexpr double min_peak = 1.0;          // a dimmer white is refused: no display
 // A display in absolute units: an additive model, XYZ = black + m . rgb for linear rgb in
 // [0, 1]^3, or a measured closed surface in XYZ (cd/m2).
 struct HdrDisplay {
@@ -87,7 +88,7 @@ struct HdrDisplay {
 // The additive model of a space's primaries and white at a peak and a black luminance
 // (cd/m2): XYZ = K + (peak - black) M rgb, M the space's matrix with its white at Y = 1
 // and K the black at the white's chromaticity. False with the reason when the
-// luminances are not 0 <= black < peak <= 10,000 and finite.
+// luminances are not 0 <= black < peak, 1 <= peak <= 10,000 and finite.
 bool additive_display(const std::string& key, const std::string& name, const Gamut& space,
                       double peak, double black, HdrDisplay& d, std::string& reason);
 
@@ -122,7 +123,7 @@ struct HdrOptions {
     // `tolerance` (display_volumes).
     int levels = 0;
     double tolerance = 1e-4;
-    int max_levels = 1024;
+    int max_levels = 257; // a thin shell (black near the peak) may settle no sooner
     Cam16Viewing viewing;
     // The ICtCp intersections: an additive model's surface at map_levels levels an edge,
     // the cylindrical map's I cells over 0..1 and its hue cells.

@@ -135,6 +135,7 @@ TEST(Displays, Refusals)
         {"tv=rec2020,inf,0", "'inf' is not a finite number"},
         {"tv=rec2020,1e400,0", "is not a finite number"},
         {"tv=rec2020,10001,0", "peak 10001 cd/m2 beyond PQ's 10000"},
+        {"tv=rec2020,0.5,0", "peak 0.5 cd/m2 below 1: no display"},
         {"tv=rec2020,1000", "expected SPACE,PEAK,BLACK"},
         {"tv=nothing,1000,0", "no space 'nothing'"},
         {"tv=st2086:0.68,0.32,0.265,0.69,0.15,0.06,0.3127,0.329,20000,0.005", "beyond PQ's"},
