@@ -645,6 +645,8 @@ static bool read_cgats(const void* data, std::size_t size, const std::string& na
             device.push_back(q.device[c] / scale);
         xyz.insert(xyz.end(), {q.X, q.Y, q.Z});
     }
+    out.channels = f.channels;
+    out.device = device;
     Gamut& g = out.gamut;
     g.key = file_stem(name);
     const CgatsKeyword* descriptor = keyword(file, table, "DESCRIPTOR");

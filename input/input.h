@@ -61,6 +61,8 @@ struct Measurements {
     Gamut gamut; // key and name from the file's name; outline always; solid if has_solid
     std::vector<std::string> notes; // what the reader assumed ("NAME: ..."), one line each
     double white_luminance = 0;     // cd/m2, 0 unknown
+    int channels = 0;               // 3 (RGB) or 4 (CMYK)
+    std::vector<double> device;     // beside patches: `channels` device values each, 0..1
 };
 bool read_measurements(const std::string& path, Measurements& m, std::string& error);
 bool read_measurements_memory(const void* data, std::size_t size, const std::string& name,

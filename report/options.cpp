@@ -13,6 +13,8 @@ static const char* const report_usage_format =
     "       gamutxy-report --spectra FILE [--percent|--emission] [--csv|--json]\n"
     "       gamutxy-report --volumes [--method idms|converged] [--adaptation bradford|none]\n"
     "                      [--reference LIST] [--csv|--json]\n"
+    "       gamutxy-report --hdr-volumes [--display NAME=...] [--five-point]\n"
+    "                      [--reference LIST] [--csv|--json]\n"
     "With any of them: [--space ...] [--profile FILE] [--measurements FILE], each a\n"
     "row of the tables and a column of --inside.\n"
     "\n"
@@ -46,6 +48,19 @@ static const char* const report_usage_format =
     "                  optimal, pointer and your gamuts' keys (default\n"
     "                  srgb,dci-p3,rec2020,optimal,pointer); with your own gamuts given,\n"
     "                  the rows are theirs\n"
+    "  --hdr-volumes   the HDR volume table instead: each display's colour volume in\n"
+    "                  absolute units, ICtCp in dE ITP units^3 (distinguishable colours,\n"
+    "                  and in millions), CIELAB of its peak white and of the diffuse white\n"
+    "                  (203 cd/m2), CAM16-UCS and Jzazbz, and the %% of each reference's\n"
+    "                  ICtCp volume inside it; rows: --display and --measurements files in\n"
+    "                  cd/m2, else the references bt709-100, p3-1000, bt2020-1000,\n"
+    "                  bt2020-4000 and bt2020-10000 (--reference LIST to choose)\n"
+    "  --display D     with --hdr-volumes: NAME=SPACE,PEAK,BLACK (a space's primaries and\n"
+    "                  white, additive between black and the peak, in cd/m2) or\n"
+    "                  NAME=st2086:Rx,Ry,Gx,Gy,Bx,By,Wx,Wy,MAX,MIN (mastering metadata:\n"
+    "                  chromaticities, then luminances in cd/m2); repeatable\n"
+    "  --five-point    with --hdr-volumes: measurement files by the additive model of their\n"
+    "                  red, green, blue, white and black patches, not their surface\n"
     "  --loci FILE     writes the optimal-colour loci of all 401 levels as CSV\n"
     "                  (level,level_Y,sampling,start_nm,X,Y,Z,x,y); - for standard output\n"
     "  --inside        reads colours from standard input, one a line, 'X Y Z' with the\n"
@@ -92,13 +107,13 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
                           std::string& error)
 {
     ReportOptions o;
-    bool format_given = false, method_given = false;
+    bool format_given = false, method_given = false, reference_given = false;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         const bool takes_value = arg == "--loci" || arg == "--monte-carlo" || arg == "--seed" ||
                                  arg == "--illuminant" || arg == "--observer" ||
                                  arg == "--method" || arg == "--adaptation" ||
-                                 arg == "--reference";
+                                 arg == "--reference" || arg == "--display";
         if (takes_value && (i + 1 >= argc || argv[i + 1][0] == '\0')) {
             error = arg + " needs a value";
             return false;
@@ -138,6 +153,12 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
             o.observer = value == "2" ? 2 : 10;
         } else if (arg == "--volumes") {
             o.volumes = true;
+        } else if (arg == "--hdr-volumes") {
+            o.hdr_volumes = true;
+        } else if (arg == "--display") {
+            o.displays.push_back(argv[++i]);
+        } else if (arg == "--five-point") {
+            o.five_point = true;
         } else if (arg == "--method") {
             const std::string value = argv[++i];
             if (value != "idms" && value != "converged") {
@@ -155,7 +176,7 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
             method_given = true;
             o.volume.adaptation = value == "none" ? Adaptation::none : Adaptation::bradford;
         } else if (arg == "--reference") {
-            method_given = true;
+            reference_given = true;
             o.references = comma_list(argv[++i]);
             for (const std::string& r : o.references)
                 if (r.empty()) {
@@ -194,8 +215,21 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
         error = "--inside answers colours: leave out --csv, --json, --monte-carlo and --loci";
     else if (!o.loci.empty() && table)
         error = "--loci writes the loci: leave out --csv, --json and --monte-carlo";
-    else if (method_given && !o.volumes)
+    else if (o.hdr_volumes && o.volumes)
+        error = "give one of --volumes and --hdr-volumes";
+    else if ((method_given && !o.volumes) || (reference_given && !o.volumes && !o.hdr_volumes))
         error = "--method, --adaptation and --reference go with --volumes";
+    else if ((!o.displays.empty() || o.five_point) && !o.hdr_volumes)
+        error = "--display and --five-point go with --hdr-volumes";
+    else if (o.five_point && o.inputs.measurements.empty())
+        error = "--five-point models the --measurements files: give one";
+    else if (o.hdr_volumes && !o.inputs.spaces.empty() && o.displays.empty())
+        error = "--space gives --hdr-volumes a space for a --display NAME=SPACE,PEAK,BLACK: "
+                "give one";
+    else if (o.hdr_volumes && (o.inside || !o.loci.empty() || o.monte_carlo > 0 ||
+                               !o.inputs.spectra.empty()))
+        error = "--hdr-volumes prints the HDR volume table: leave out --inside, --loci, "
+                "--monte-carlo and --spectra";
     else if (o.volumes && (o.inside || !o.loci.empty() || o.monte_carlo > 0 ||
                            !o.inputs.spectra.empty()))
         error = "--volumes prints the volume table: leave out --inside, --loci, --monte-carlo "
@@ -210,7 +244,7 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& opti
     else if (o.inputs.spectra_options.percent && o.inputs.spectra_options.emission)
         error = "give one of --percent and --emission";
     else {
-        o.inputs.surface_layout = o.volumes;
+        o.inputs.surface_layout = o.volumes || o.hdr_volumes;
         options = o;
         return true;
     }

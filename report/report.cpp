@@ -32,6 +32,15 @@ int report_main(int argc, const char* const* argv)
         prepare_tables();
         return write_loci(o.loci, error) ? 0 : fail(error);
     }
+    if (o.hdr_volumes) {
+        std::vector<HdrDisplay> rows, references;
+        if (!hdr_displays(o, rows, references, error))
+            return fail(error);
+        print_hdr_volumes(stdout, hdr_figures(rows, references, HdrOptions{}), o.format);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return fail(std::string("cannot write standard output: ") + std::strerror(errno));
+        return 0;
+    }
     prepare_selection(); // the figures walk their own bands: no loci tables
     UserInputs u;
     if (!load_inputs(o.inputs, u, error))

@@ -5,6 +5,7 @@
 //     gamutxy-report --loci loci.csv      the optimal-colour loci of all 401 levels
 //     gamutxy-report --inside < colours   is each colour a possible surface colour?
 //     gamutxy-report --volumes            CIELAB volumes as displays are measured
+//     gamutxy-report --hdr-volumes        absolute volumes of HDR displays (ICtCp, ...)
 //
 // Every figure comes from the gamut library; this folder only reads the command line
 // and formats.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "gamut/gamut.h"
+#include "hdr/hdr.h"
 #include "input/input.h"
 #include "volume/volume.h"
 
@@ -33,6 +35,9 @@ struct ReportOptions {
     bool volumes = false;           // --volumes: the volume table instead of the coverage table
     VolumeOptions volume;           // --method, --adaptation
     std::vector<std::string> references; // --reference LIST (empty: default_references)
+    bool hdr_volumes = false;             // --hdr-volumes: the HDR volume table
+    std::vector<std::string> displays;    // --display NAME=...
+    bool five_point = false;              // --five-point: measurement files by R, G, B, W, K
     bool help = false, version = false;
 };
 
@@ -47,6 +52,14 @@ void print_figures(std::FILE* out, const Figures& f, Format format);
 
 // The volume table (--volumes) in the chosen format.
 void print_volumes(std::FILE* out, const VolumeFigures& f, Format format);
+
+// The HDR volume table (--hdr-volumes) in the chosen format.
+void print_hdr_volumes(std::FILE* out, const HdrFigures& f, Format format);
+// Its rows (the user's displays: --display, --measurements files in cd/m2; else the
+// built-in references) and references (--reference keys, default hdr_reference_keys);
+// false with a one-line message.
+bool hdr_displays(const ReportOptions& o, std::vector<HdrDisplay>& rows,
+                  std::vector<HdrDisplay>& references, std::string& error);
 
 // Writes the loci (level, Y, sampling, start wavelength, X, Y, Z, x, y) through fileout;
 // false with a message if the file cannot be written (then no file is left).

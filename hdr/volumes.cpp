@@ -1,0 +1,269 @@
+// The volumes of displays in absolute spaces: their surfaces in XYZ, mapped vertex by
+// vertex, integrated by the divergence theorem; and the ICtCp intersections through
+// volume/'s cylindrical map with I as its axis.
+#include <algorithm>
+#include <cmath>
+
+#include "hdr/hdr.h"
+#include "hdr/stored.h"
+
+double enclosed_volume(const Mesh& m)
+{
+    const double* v = m.xyz.data();
+    // Each triangle from its lowest vertex, its other two in turn: a rotation of the
+    // triangle gives the same products, a reversal their exact negatives.
+    auto lower = [&](int a, int b) {
+        const double *p = v + 3 * a, *q = v + 3 * b;
+        return p[0] != q[0] ? p[0] < q[0] : p[1] != q[1] ? p[1] < q[1] : p[2] < q[2];
+    };
+    std::vector<double> t;
+    t.reserve(m.triangles.size() / 3);
+    double largest = 0.0;
+    for (size_t k = 0; k + 2 < m.triangles.size(); k += 3) {
+        int a = m.triangles[k], b = m.triangles[k + 1], c = m.triangles[k + 2];
+        if (lower(b, a) && lower(b, c)) { // (b, c, a)
+            const int first = a;
+            a = b, b = c, c = first;
+        } else if (lower(c, a) && lower(c, b)) { // (c, a, b)
+            const int last = c;
+            c = b, b = a, a = last;
+        }
+        const double *p = v + 3 * a, *q = v + 3 * b, *r = v + 3 * c;
+        const double cx = q[1] * r[2] - q[2] * r[1];
+        const double cy = q[2] * r[0] - q[0] * r[2];
+        const double cz = q[0] * r[1] - q[1] * r[0];
+        t.push_back((p[0] * cx + p[1] * cy) + p[2] * cz);
+        if (!std::isfinite(t.back()))
+            return 0.0; // a vertex that is not a number encloses nothing
+        largest = std::fmax(largest, std::fabs(t.back()));
+    }
+    if (largest == 0.0)
+        return 0.0;
+    // The terms added exactly, in integers: each scaled by a power of two (exact) so that
+    // the largest has 126 - log2(count) bits above the point and truncated there (toward
+    // zero, so a term and its negative stay opposite), which keeps some 50 bits below a
+    // double's last. The sum then depends on no order, and its sign on the orientation
+    // only.
+    int top = 0, bits = 1;
+    std::frexp(largest, &top);
+    while (((size_t)1 << bits) <= t.size())
+        bits++;
+    const int scale = 126 - bits - top;
+    __int128 sum = 0;
+    for (double x : t)
+        sum += (__int128)std::ldexp(x, scale);
+    if (sum < 0)
+        sum = -sum;
+    return std::ldexp((double)sum, -scale) / 6.0;
+}
+
+Mesh display_mesh(const HdrDisplay& d, int levels)
+{
+    if (!d.additive)
+        return d.measured;
+    const int n = levels - 1;
+    static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    Mesh m = cube_surface(identity, n); // vertices on the grid i / n
+    // Each channel's linear level: uniform steps of PQ signal from 0 to the peak.
+    std::vector<double> level(n + 1);
+    const double top = pq_inverse_eotf(d.peak);
+    for (int i = 0; i <= n; i++)
+        level[i] = i == n ? 1.0 : pq_eotf(top * i / n) / d.peak;
+    for (size_t v = 0; v < m.xyz.size(); v += 3) {
+        double rgb[3];
+        for (int c = 0; c < 3; c++)
+            rgb[c] = level[(int)std::lround(m.xyz[v + c] * n)];
+        for (int r = 0; r < 3; r++)
+            m.xyz[v + r] = d.black[r] + ((d.m[3 * r] * rgb[0] + d.m[3 * r + 1] * rgb[1]) +
+                                         d.m[3 * r + 2] * rgb[2]);
+    }
+    // Each grid square split along the diagonal joining the corners where one free
+    // channel is up and the other down, as measured surfaces are.
+    for (size_t k = 0; k + 5 < m.triangles.size(); k += 6) {
+        int* q = &m.triangles[k];
+        const int q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[5];
+        const int split[6] = {q0, q1, q3, q1, q2, q3};
+        std::copy(split, split + 6, q);
+    }
+    return m;
+}
+
+Mesh space_mesh(const Mesh& xyz, HdrSpace s, const HdrDisplay& d, const Cam16Model& cam)
+{
+    Mesh out;
+    out.triangles = xyz.triangles;
+    out.xyz.resize(xyz.xyz.size());
+    static const double diffuse[3] = {0.3127 / 0.3290 * diffuse_white, diffuse_white,
+                                      (1.0 - 0.3127 - 0.3290) / 0.3290 * diffuse_white};
+    for (size_t v = 0; v < xyz.xyz.size(); v += 3) {
+        const double* p = &xyz.xyz[v];
+        double* q = &out.xyz[v];
+        double c[3];
+        switch (s) {
+        case HdrSpace::ictcp:
+            xyz_to_ictcp(p, c);
+            ictcp_to_itp(c, q);
+            break;
+        case HdrSpace::lab_peak:
+            xyz_to_lab_abs(p, d.white, q);
+            break;
+        case HdrSpace::lab_diffuse:
+            xyz_to_lab_abs(p, diffuse, q);
+            break;
+        case HdrSpace::cam16ucs:
+            xyz_to_cam16ucs(cam, p, q);
+            break;
+        case HdrSpace::jzazbz:
+            xyz_to_jzazbz(p, q);
+            break;
+        }
+    }
+    return out;
+}
+
+// dE ITP units per ITP unit, cubed.
+static constexpr double itp_cube = 720.0 * 720.0 * 720.0;
+
+// The volumes in the spaces `which` marks (all when null) of the surface at `levels`.
+static void volumes_at(const HdrDisplay& d, const Cam16Model& cam, int levels, HdrVolumes& v,
+                       const bool* which = nullptr)
+{
+    const Mesh xyz = display_mesh(d, levels);
+    for (int s = 0; s < hdr_space_count; s++)
+        if (!which || which[s])
+            v.v[s] = enclosed_volume(space_mesh(xyz, (HdrSpace)s, d, cam));
+    if (!which || which[0])
+        v.v[0] = v.v[0] * itp_cube;
+    v.levels = d.additive ? levels : d.levels;
+}
+
+HdrVolumes display_volumes(const HdrDisplay& d, const HdrOptions& o)
+{
+    const Cam16Model cam = cam16_model(o.viewing);
+    HdrVolumes v;
+    if (!d.additive || o.levels > 1) {
+        volumes_at(d, cam, o.levels > 1 ? o.levels : 0, v);
+        return v;
+    }
+    // The flat triangles' error falls as the square of the grid's step, so each halving
+    // of the step gives Richardson's estimate V(h/2) + (V(h/2) - V(h)) / 3 of the limit;
+    // the step is halved until that estimate moves by under `tolerance`, in each space
+    // on its own (CIELAB settles first, CAM16-UCS last). `levels` is the finest taken.
+    HdrVolumes coarse, fine, estimate;
+    bool open[hdr_space_count];
+    std::fill(open, open + hdr_space_count, true);
+    volumes_at(d, cam, 9, coarse);
+    for (int n = 16; n <= o.max_levels - 1; n *= 2) {
+        volumes_at(d, cam, n + 1, fine, open);
+        bool any = false;
+        for (int s = 0; s < hdr_space_count; s++) {
+            if (!open[s])
+                continue;
+            const double e = fine.v[s] + (fine.v[s] - coarse.v[s]) / 3.0;
+            open[s] = n == 16 || !(std::fabs(e - estimate.v[s]) <= o.tolerance * std::fabs(e));
+            estimate.v[s] = e;
+            any = any || open[s];
+        }
+        estimate.levels = n + 1;
+        coarse = fine;
+        if (!any)
+            break;
+    }
+    return estimate;
+}
+
+CylinderMap itp_map(const HdrDisplay& d, const HdrOptions& o, int levels)
+{
+    Mesh m = space_mesh(display_mesh(d, levels), HdrSpace::ictcp, d, Cam16Model{});
+    for (double& x : m.xyz)
+        x = 100.0 * x;
+    VolumeOptions vo;
+    vo.lightness_cells = o.intensity_cells;
+    vo.hue_cells = o.hue_cells;
+    return cylinder_map(m, vo);
+}
+
+double itp_map_volume(const CylinderMap& m)
+{
+    return map_volume(m) / 1e6 * itp_cube;
+}
+
+// The options the build stored the references' figures with.
+static bool default_options(const HdrOptions& o)
+{
+    const HdrOptions d;
+    const Cam16Viewing &v = o.viewing, &w = d.viewing;
+    return o.levels == d.levels && o.tolerance == d.tolerance && o.max_levels == d.max_levels &&
+           v.white[0] == w.white[0] && v.white[1] == w.white[1] && v.white[2] == w.white[2] &&
+           v.adapting == w.adapting && v.background == w.background && v.F == w.F && v.c == w.c &&
+           v.Nc == w.Nc && o.map_levels == d.map_levels && o.intensity_cells == d.intensity_cells &&
+           o.hue_cells == d.hue_cells;
+}
+
+// A built-in reference's stored figures (-1: none).
+static int stored_index(const HdrDisplay& d, const HdrOptions& o)
+{
+    for (int i = 0; i < stored_hdr_count && default_options(o); i++) {
+        HdrDisplay builtin;
+        if (d.key == stored_hdr[i].key && builtin_display(d.key, builtin))
+            return i;
+    }
+    return -1;
+}
+
+HdrFigures hdr_figures(const std::vector<HdrDisplay>& rows,
+                       const std::vector<HdrDisplay>& references, const HdrOptions& o)
+{
+    HdrFigures f;
+    f.options = o;
+    f.rows = rows, f.references = references;
+    std::vector<int> stored;
+    bool all_stored = true;
+    for (const HdrDisplay& r : references) {
+        const int s = stored_index(r, o);
+        HdrVolumes v;
+        if (s >= 0) {
+            for (int k = 0; k < hdr_space_count; k++)
+                v.v[k] = stored_hdr[s].volume[k];
+            v.levels = stored_hdr[s].levels;
+        } else {
+            v = display_volumes(r, o);
+        }
+        stored.push_back(s);
+        all_stored = all_stored && s >= 0;
+        f.reference_volumes.push_back(v);
+    }
+    // The maps, made only when some share is not stored.
+    std::vector<CylinderMap> ref_maps(references.size());
+    std::vector<char> mapped(references.size(), 0);
+    auto ref_map = [&](size_t r) -> const CylinderMap& {
+        if (!mapped[r])
+            ref_maps[r] = itp_map(references[r], o, references[r].additive ? o.map_levels : 0);
+        mapped[r] = 1;
+        return ref_maps[r];
+    };
+    for (const HdrDisplay& d : rows) {
+        int same = -1;
+        for (size_t r = 0; r < references.size() && same < 0; r++)
+            if (references[r].key == d.key)
+                same = (int)r;
+        const int s = stored_index(d, o);
+        f.volumes.push_back(same >= 0 ? f.reference_volumes[same] : display_volumes(d, o));
+        std::vector<double> covers;
+        if (s >= 0 && all_stored) {
+            for (size_t r = 0; r < references.size(); r++)
+                covers.push_back(stored_hdr[s].covers[stored[r]]);
+        } else {
+            CylinderMap own;
+            if (same < 0)
+                own = itp_map(d, o, d.additive ? o.map_levels : 0);
+            const CylinderMap& m = same < 0 ? own : ref_map(same);
+            for (size_t r = 0; r < references.size(); r++) {
+                const double whole = map_volume(ref_map(r));
+                covers.push_back(whole > 0 ? intersection_volume(m, ref_map(r)) / whole : 0.0);
+            }
+        }
+        f.covers.push_back(std::move(covers));
+    }
+    return f;
+}

@@ -1,0 +1,146 @@
+// The transforms of absolute XYZ against published values: BT.2124's worked example and
+// colour-science's reference values for ICtCp, Jzazbz and CAM16.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "hdr/hdr.h"
+
+// PQ: the curve's ends and its reference points, and the inverse undoing it.
+TEST(Pq, EndsAndRoundTrip)
+{
+    EXPECT_EQ(pq_inverse_eotf(0.0), 0.0);
+    EXPECT_EQ(pq_inverse_eotf(-1.0), 0.0);
+    EXPECT_NEAR(pq_inverse_eotf(10000.0), 1.0, 1e-15);
+    // 100 cd/m2 is at code 520 of 1023 (0.508078), 1,000 at 769 (0.751827).
+    EXPECT_NEAR(pq_inverse_eotf(100.0), 0.508078421517399, 1e-12);
+    EXPECT_NEAR(pq_inverse_eotf(1000.0), 0.751827096247041, 1e-12);
+    for (double L : {0.001, 0.1, 1.0, 100.0, 203.0, 4000.0, 10000.0})
+        EXPECT_NEAR(pq_eotf(pq_inverse_eotf(L)), L, 1e-12 * L) << L;
+}
+
+// ITU-R BT.2124 Annex 4's example: 10-bit PQ R'G'B' code values 296, 201, 582 and the
+// ITP it prints, 0.3554, 0.1346, -0.1613 (the second is T = Ct / 2). Read as full-range
+// codes (code / 1023) they give 0.35572, 0.13465, -0.16140; the example's own rounding of
+// its steps is not known here, so the tolerance is the 0.0004 its I differs by (a tenth
+// of a just-noticeable difference at 720 per unit is 0.00014).
+TEST(Ictcp, Bt2124Example)
+{
+    const double code[3] = {296, 201, 582};
+    double rgb[3], ictcp[3], itp[3];
+    for (int c = 0; c < 3; c++)
+        rgb[c] = pq_eotf(code[c] / 1023.0);
+    rgb2020_to_ictcp(rgb, ictcp);
+    ictcp_to_itp(ictcp, itp);
+    constexpr double example_rounding = 0.0004;
+    EXPECT_NEAR(itp[0], 0.3554, example_rounding);
+    EXPECT_NEAR(itp[1], 0.1346, example_rounding);
+    EXPECT_NEAR(itp[2], -0.1613, example_rounding);
+}
+
+// dE ITP of colour-science's documented example (colour.difference.delta_E_ITP):
+// 1.42657228 between (0.4885468072, -0.04739350675, 0.07475401302) and
+// (0.4899203231, -0.04567508203, 0.07361341775).
+TEST(Ictcp, DeltaEItp)
+{
+    const double a[3] = {0.4885468072, -0.04739350675, 0.07475401302};
+    const double b[3] = {0.4899203231, -0.04567508203, 0.07361341775};
+    EXPECT_NEAR(delta_e_itp(a, b), 1.42657228, 5e-9);
+    EXPECT_EQ(delta_e_itp(a, a), 0.0);
+    EXPECT_EQ(delta_e_itp(a, b), delta_e_itp(b, a));
+}
+
+// D65 at any luminance is achromatic: Ct and Cp vanish (the LMS rows each add up to 4096).
+TEST(Ictcp, WhiteIsNeutral)
+{
+    for (double L : {1.0, 100.0, 1000.0}) {
+        const double xyz[3] = {0.3127 / 0.3290 * L, L, (1 - 0.3127 - 0.3290) / 0.3290 * L};
+        double c[3];
+        xyz_to_ictcp(xyz, c);
+        EXPECT_NEAR(c[0], pq_inverse_eotf(L), 1e-12);
+        EXPECT_NEAR(c[1], 0.0, 1e-12);
+        EXPECT_NEAR(c[2], 0.0, 1e-12);
+    }
+}
+
+// colour-science's tests of XYZ_to_Jzazbz (colour/models/tests/test_jzazbz.py), XYZ in
+// cd/m2, to the 7 decimals they give.
+TEST(Jzazbz, ColourScienceValues)
+{
+    const struct {
+        double xyz[3], jab[3];
+    } cases[] = {
+        {{0.20654008, 0.12197225, 0.05136952}, {0.00535048, 0.00924302, 0.00526007}},
+        {{0.14222010, 0.23042768, 0.10495772}, {0.00619681, -0.00608426, 0.00534077}},
+        {{0.96907232, 1.00000000, 1.12179215}, {0.01766826, 0.00064174, -0.00052906}},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        SCOPED_TRACE(i);
+        double jab[3];
+        xyz_to_jzazbz(cases[i].xyz, jab);
+        for (int c = 0; c < 3; c++)
+            EXPECT_NEAR(jab[c], cases[i].jab[c], 5e-9) << c;
+    }
+}
+
+// colour-science's CAM16 fixture (colour/appearance/tests/fixtures/cam16.csv): J, C, h, M
+// under average surround (F 1, c 0.69, Nc 1), Y_b 20.
+TEST(Cam16, ColourScienceFixture)
+{
+    const struct {
+        double xyz[3], white[3], LA;
+        double J, C, h, M;
+    } cases[] = {
+        // clang-format off
+        {{19.01, 20, 21.78}, {95.05, 100, 108.88}, 318.31,
+         41.731207905126638, 0.10335573870906986, 217.06795976739301, 0.10743677233590453},
+        {{57.06, 43.06, 31.96}, {95.05, 100, 108.88}, 31.83,
+         65.428280687118487, 49.679564197569391, 17.486592427576902, 42.624733207401754},
+        {{3.53, 6.56, 2.14}, {109.85, 100, 35.58}, 318.31,
+         21.360528925833023, 50.99381895244953, 178.86724265889916, 53.007325822072467},
+        {{19.01, 20, 21.78}, {109.85, 100, 35.58}, 31.83,
+         41.065617863199705, 49.085994083065998, 259.03370342099356, 42.115454026328912},
+        // clang-format on
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        SCOPED_TRACE(i);
+        Cam16Viewing v;
+        for (int c = 0; c < 3; c++)
+            v.white[c] = cases[i].white[c];
+        v.adapting = cases[i].LA;
+        v.background = 20;
+        v.F = 1.0, v.c = 0.69, v.Nc = 1.0;
+        const Cam16 c = xyz_to_cam16(cam16_model(v), cases[i].xyz);
+        EXPECT_NEAR(c.J, cases[i].J, 1e-9);
+        EXPECT_NEAR(c.C, cases[i].C, 1e-9);
+        EXPECT_NEAR(c.h, cases[i].h, 1e-9);
+        EXPECT_NEAR(c.M, cases[i].M, 1e-9);
+    }
+}
+
+// CAM16-UCS from J, M, h: colour-science's test of the UCS of Luo et al., which Li et al.
+// take for CAM16 (colour/models/tests/test_cam02_ucs.py, CAM02-UCS coefficients): J M h
+// 41.73109113, 0.10884218, 219.04843202 <-> J'a'b' 54.90433134, -0.08442362, -0.06848314.
+TEST(Cam16, UniformSpace)
+{
+    const Cam16 c = {41.73109113, 0, 219.04843202, 0.10884218};
+    double jab[3];
+    cam16_to_ucs(c, jab);
+    EXPECT_NEAR(jab[0], 54.90433134, 5e-8);
+    EXPECT_NEAR(jab[1], -0.08442362, 5e-8);
+    EXPECT_NEAR(jab[2], -0.06848314, 5e-8);
+}
+
+// CIELAB of absolute XYZ: the white at L* 100 whatever its luminance; twice the diffuse
+// white above 100.
+TEST(LabAbsolute, WhiteAndAbove)
+{
+    const double w[3] = {0.3127 / 0.3290 * 203, 203, (1 - 0.3127 - 0.3290) / 0.3290 * 203};
+    double lab[3];
+    xyz_to_lab_abs(w, w, lab);
+    EXPECT_NEAR(lab[0], 100.0, 1e-12);
+    EXPECT_NEAR(lab[1], 0.0, 1e-12);
+    const double twice[3] = {2 * w[0], 2 * w[1], 2 * w[2]};
+    xyz_to_lab_abs(twice, w, lab);
+    EXPECT_NEAR(lab[0], 116.0 * std::cbrt(2.0) - 16.0, 1e-12);
+}
