@@ -210,14 +210,16 @@ struct PageRead {
 static std::vector<PageRead> page_reads;
 static std::string page_solid; // --solid: the gamut drawn as model 6, or empty
 
-// The reads combined as load_user_data combines the files (with --solid `solid`); when
+// page_reads combined as load_user_data combines the files (with --solid `solid`); when
 // they combine they become the page's data and the picture is drawn again with them (the
-// solid they name as model 6). Otherwise nothing changes and web_input_error says why.
-static bool use_reads(std::vector<PageRead> reads, const std::string& solid)
+// solid they name as model 6). Otherwise the data stays as it was, web_input_error says
+// why, and the caller puts page_reads back as they were. The reads are changed in place,
+// never copied: a measurement file's patches may be millions.
+static bool use_reads(const std::string& solid)
 {
     std::vector<const InputRead*> in_order;
     for (InputKind kind : kinds_in_order)
-        for (const PageRead& r : reads)
+        for (const PageRead& r : page_reads)
             if (r.kind == kind)
                 in_order.push_back(&r.read);
     UserInputs u;
@@ -234,9 +236,8 @@ static bool use_reads(std::vector<PageRead> reads, const std::string& solid)
     d.spectra = std::move(u.spectra);
     d.solid = u.solid;
     use_user_data(d);
-    if (!reads.empty())
+    if (!page_reads.empty())
         extended = 1; // as any option makes the run
-    page_reads = std::move(reads);
     page_solid = solid;
     forget_lab_solids(); // model 6's may be another
     const int shown = user_data().solid >= 0 ? 6 : model == 6 ? 1 : model;
@@ -335,7 +336,7 @@ EMSCRIPTEN_KEEPALIVE int web_select(const char* illuminant, int observer)
     softgl::clear_log();
     // The user's data over it as it is; the spectra's colours under the new selection
     // come from the worker (web_page_spectra).
-    if (!page_reads.empty() && !use_reads(page_reads, page_solid))
+    if (!page_reads.empty() && !use_reads(page_solid))
         return 0;
     return 1;
 }
@@ -359,9 +360,11 @@ EMSCRIPTEN_KEEPALIVE int web_page_add(int kind, const char* name, const char* pa
         input_error = "nothing to add";
         return 0;
     }
-    std::vector<PageRead> now = page_reads;
-    now.push_back({k, name, std::move(reads[0])});
-    return use_reads(std::move(now), page_solid);
+    page_reads.push_back({k, name, std::move(reads[0])});
+    if (use_reads(page_solid))
+        return 1;
+    page_reads.pop_back();
+    return 0;
 }
 
 // The spectra read again, under another selection or with other options: the worker's
@@ -374,34 +377,38 @@ EMSCRIPTEN_KEEPALIVE int web_page_spectra(const char* packed, double size)
         input_error = "no spectra to use";
         return 0;
     }
-    std::vector<PageRead> now = page_reads;
-    std::size_t next = 0;
-    for (PageRead& r : now)
-        if (r.kind == InputKind::spectra) {
-            if (next == reads.size())
-                break;
-            r.read = std::move(reads[next++]);
-        }
-    if (next != reads.size() ||
-        (std::size_t)std::count_if(now.begin(), now.end(), [](const PageRead& r) {
-            return r.kind == InputKind::spectra;
-        }) != next) {
+    const std::size_t spectra =
+        std::count_if(page_reads.begin(), page_reads.end(),
+                      [](const PageRead& r) { return r.kind == InputKind::spectra; });
+    if (spectra != reads.size()) {
         input_error = "the spectra read do not match the files chosen";
         return 0;
     }
-    return use_reads(std::move(now), page_solid);
+    // Swapped in, and out again if they do not combine.
+    auto swap_spectra = [&reads]() {
+        std::size_t next = 0;
+        for (PageRead& r : page_reads)
+            if (r.kind == InputKind::spectra)
+                std::swap(r.read, reads[next++]);
+    };
+    swap_spectra();
+    if (use_reads(page_solid))
+        return 1;
+    swap_spectra();
+    return 0;
 }
 
 // The gamut whose solid is model 6 (--solid NAME; empty for none). 1, or 0 as web_page_add.
 EMSCRIPTEN_KEEPALIVE int web_page_solid(const char* solid)
 {
-    return use_reads(page_reads, solid != nullptr ? solid : "");
+    return use_reads(solid != nullptr ? solid : "");
 }
 
 // Forgets the user's data: the picture as without it (in a run that stays extended).
 EMSCRIPTEN_KEEPALIVE int web_clear_inputs()
 {
-    return use_reads({}, "");
+    page_reads.clear();
+    return use_reads(""); // nothing to refuse
 }
 
 // The bytes the last call that makes some left (web_worker_add, web_worker_spectra,

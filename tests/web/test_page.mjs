@@ -546,6 +546,9 @@ try {
         await solid.click('button[data-key="l"]');
         await settled();
         await compareLab('L\'s button');
+        const named = await statusLine(solid);
+        check(named.startsWith('The optimal colour solid (D65, 2 degrees) in CIELAB, wireframe: '),
+              'the status line names the CIELAB view', named);
         await solid.keyboard.press('ArrowRight');
         await settled();
         angle.azimuth -= 15;
@@ -602,6 +605,9 @@ try {
         await volume.selectOption('#rings-gamut', 'srgb');
         await volume.selectOption('#rings-reference', 'rec2020');
         await figure('#show-rings', ['--rings', 'srgb,rec2020'], 'the rings of sRGB against Rec. 2020');
+        const named = await statusLine(volume);
+        check(named.startsWith('The gamut rings of srgb against rec2020: '),
+              'the status line names the picture of colour volume', named);
         await volume.check('#intersection');
         await figure('#show-rings', ['--rings', 'srgb,rec2020', '--intersection'], 'with their intersection');
         await volume.fill('#slice-lightness', '50');
