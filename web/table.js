@@ -21,8 +21,10 @@
 //   figure   { options }, the picture's options one argument a line: { error, rgb, svg },
 //            the 800 x 600 picture (R, G, B a pixel, rows top first) and SVG text that
 //            gamutxy-render writes for the same options, or the programs' message.
-// Messages are answered in order. A table, volume table or figure that a later request of
-// its type has replaced is skipped (answered with skipped: true).
+// The user's inputs' messages (add, spectra, clear) are answered in order, and before any
+// table or picture still waiting: the page asks for those again after each change. A table,
+// volume table or figure that a later request of its type has replaced is skipped
+// (answered with skipped: true).
 'use strict';
 
 importScripts('gamutxy.js');
@@ -89,16 +91,27 @@ const handlers = {
 };
 const replaceable = new Set(['table', 'volumes', 'figure']);
 
-let queue = Promise.resolve();
+const inputs = [], others = []; // the messages waiting, in the order they came
 const latest = {};
-onmessage = event => {
-    const message = event.data;
-    latest[message.type] = message.request;
-    queue = queue.then(async () => {
-        const module = await ready;
+let working = false;
+async function work() {
+    if (working) return;
+    working = true;
+    const module = await ready;
+    while (inputs.length > 0 || others.length > 0) {
+        const message = inputs.length > 0 ? inputs.shift() : others.shift();
         const skipped = replaceable.has(message.type) && message.request !== latest[message.type];
         const answer = skipped ? { skipped } : handlers[message.type](module, message);
         const moved = [answer.rgb?.buffer, answer.packed?.buffer].filter(Boolean);
         postMessage({ type: message.type, request: message.request, ...answer }, moved);
-    });
+        // Let the messages that came meanwhile in before the next one is chosen.
+        await new Promise(resolve => setTimeout(resolve, 0));
+    }
+    working = false;
+}
+onmessage = event => {
+    const message = event.data;
+    latest[message.type] = message.request;
+    (replaceable.has(message.type) ? others : inputs).push(message);
+    work();
 };
