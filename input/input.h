@@ -214,3 +214,21 @@ struct UserInputs {
     std::vector<std::string> notes; // the measurement files' notes, for standard error
 };
 bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error);
+
+// load_inputs in two steps, for a front end that reads each input once and keeps it (the
+// web page): what one --space value or file brings on its own (kind: the option's list;
+// the file's bytes from o.given, else from disk; o's spectra options and surface_layout
+// apply), and then the reads of all of them, in the order of load_inputs's lists,
+// combined as load_inputs combines them (the keys made unique, --solid's gamut found).
+enum class InputKind { space, profile, measurements, spectra };
+struct InputRead {
+    std::vector<Gamut> gamuts; // one, or none for spectra
+    std::vector<ColourPoint> patches;
+    std::vector<ColourPoint> spectra;
+    std::vector<SpectrumFacts> spectra_facts;
+    std::vector<std::string> notes;
+};
+bool read_input(const InputOptions& o, InputKind kind, const std::string& value, InputRead& r,
+                std::string& error);
+bool combine_inputs(const std::vector<const InputRead*>& reads, const std::string& solid,
+                    UserInputs& u, std::string& error);

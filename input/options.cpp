@@ -66,51 +66,60 @@ static const std::string* given(const InputOptions& o, const std::string& path)
     return at == o.given->end() ? nullptr : &at->second;
 }
 
-bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error)
+bool read_input(const InputOptions& o, InputKind kind, const std::string& value, InputRead& r,
+                std::string& error)
 {
-    UserInputs out;
-    for (const std::string& v : o.spaces) {
+    InputRead out;
+    const std::string* bytes = kind == InputKind::space ? nullptr : given(o, value);
+    if (kind == InputKind::space) {
         Gamut g;
-        if (!parse_space(v, g, error))
+        if (!parse_space(value, g, error))
             return false;
         out.gamuts.push_back(g);
-    }
-    for (const std::string& path : o.profiles) {
+    } else if (kind == InputKind::profile) {
         Gamut g;
-        const std::string* bytes = given(o, path);
-        if (bytes != nullptr ? !read_profile_memory(bytes->data(), bytes->size(), path, g, error)
-                             : !read_profile(path, g, error))
+        if (bytes != nullptr ? !read_profile_memory(bytes->data(), bytes->size(), value, g, error)
+                             : !read_profile(value, g, error))
             return false;
         out.gamuts.push_back(g);
-    }
-    for (const std::string& path : o.measurements) {
+    } else if (kind == InputKind::measurements) {
         Measurements m;
-        const std::string* bytes = given(o, path);
         const bool read =
             bytes != nullptr
-                ? (o.surface_layout ? read_solid_measurements_memory(bytes->data(), bytes->size(),
-                                                                     path, m, error)
-                                    : read_measurements_memory(bytes->data(), bytes->size(), path,
-                                                               m, error))
-                : (o.surface_layout ? read_solid_measurements(path, m, error)
-                                    : read_measurements(path, m, error));
+                ? (o.surface_layout
+                       ? read_solid_measurements_memory(bytes->data(), bytes->size(), value, m,
+                                                        error)
+                       : read_measurements_memory(bytes->data(), bytes->size(), value, m, error))
+                : (o.surface_layout ? read_solid_measurements(value, m, error)
+                                    : read_measurements(value, m, error));
         if (!read)
             return false;
-        out.patches.insert(out.patches.end(), m.patches.begin(), m.patches.end());
-        out.notes.insert(out.notes.end(), m.notes.begin(), m.notes.end());
         m.gamut.patches = m.patches; // drawn in CIELAB of their own white
-        out.gamuts.push_back(m.gamut); // its outline at least; its solid when it has one
-    }
-    for (const std::string& path : o.spectra) {
-        std::vector<ColourPoint> samples;
-        std::vector<SpectrumFacts> facts;
-        const std::string* bytes = given(o, path);
-        if (bytes != nullptr ? !read_spectra_memory(bytes->data(), bytes->size(), path,
-                                                    o.spectra_options, samples, error, &facts)
-                             : !read_spectra(path, o.spectra_options, samples, error, &facts))
+        out.patches = std::move(m.patches);
+        out.notes = std::move(m.notes);
+        out.gamuts.push_back(std::move(m.gamut)); // its outline at least; its solid when it has one
+    } else {
+        if (bytes != nullptr
+                ? !read_spectra_memory(bytes->data(), bytes->size(), value, o.spectra_options,
+                                       out.spectra, error, &out.spectra_facts)
+                : !read_spectra(value, o.spectra_options, out.spectra, error, &out.spectra_facts))
             return false;
-        out.spectra.insert(out.spectra.end(), samples.begin(), samples.end());
-        out.spectra_facts.insert(out.spectra_facts.end(), facts.begin(), facts.end());
+    }
+    r = std::move(out);
+    return true;
+}
+
+bool combine_inputs(const std::vector<const InputRead*>& reads, const std::string& solid,
+                    UserInputs& u, std::string& error)
+{
+    UserInputs out;
+    for (const InputRead* r : reads) {
+        out.gamuts.insert(out.gamuts.end(), r->gamuts.begin(), r->gamuts.end());
+        out.patches.insert(out.patches.end(), r->patches.begin(), r->patches.end());
+        out.spectra.insert(out.spectra.end(), r->spectra.begin(), r->spectra.end());
+        out.spectra_facts.insert(out.spectra_facts.end(), r->spectra_facts.begin(),
+                                 r->spectra_facts.end());
+        out.notes.insert(out.notes.end(), r->notes.begin(), r->notes.end());
     }
     // One name per gamut: its key, made unique as the tables make them (without regard to
     // case, among the built-in spaces' keys and each other's), the one every option takes;
@@ -128,22 +137,42 @@ bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error)
                      ? key
                      : key + " (" + g.name + ")";
     }
-    if (!o.solid.empty()) {
+    if (!solid.empty()) {
         for (size_t i = 0; i < out.gamuts.size() && out.solid < 0; i++)
-            if (same_key(out.gamuts[i].key, o.solid))
+            if (same_key(out.gamuts[i].key, solid))
                 out.solid = (int)i;
         if (out.solid < 0) {
-            error = "--solid " + o.solid + ": none of the gamuts given (" +
+            error = "--solid " + solid + ": none of the gamuts given (" +
                     (out.gamuts.empty() ? std::string("none") : key_list(out.gamuts)) + ")";
             return false;
         }
         const Gamut& g = out.gamuts[out.solid];
         if (!g.matrix && g.solid.triangles.empty()) {
-            error = "--solid " + o.solid + ": its patches do not hold the device cube's " +
+            error = "--solid " + solid + ": its patches do not hold the device cube's " +
                     "surface on a grid, so it has no solid";
             return false;
         }
     }
-    u = out;
+    u = std::move(out);
     return true;
+}
+
+bool load_inputs(const InputOptions& o, UserInputs& u, std::string& error)
+{
+    const std::pair<InputKind, const std::vector<std::string>*> lists[] = {
+        {InputKind::space, &o.spaces},
+        {InputKind::profile, &o.profiles},
+        {InputKind::measurements, &o.measurements},
+        {InputKind::spectra, &o.spectra}};
+    std::vector<InputRead> reads;
+    for (const auto& [kind, values] : lists)
+        for (const std::string& value : *values) {
+            reads.emplace_back();
+            if (!read_input(o, kind, value, reads.back(), error))
+                return false;
+        }
+    std::vector<const InputRead*> in_order;
+    for (const InputRead& r : reads)
+        in_order.push_back(&r);
+    return combine_inputs(in_order, o.solid, u, error);
 }

@@ -1,4 +1,7 @@
 // Small pieces of formatting that the outputs share.
+#include <cstdlib>
+#include <cstring>
+
 #include "fileout/fileout.h"
 #include "report/report.h"
 
@@ -34,4 +37,28 @@ std::string json_text(const std::string& text)
         }
     }
     return out;
+}
+
+const char* where_word(Where w)
+{
+    return w == Where::in ? "in" : w == Where::on ? "on" : "out";
+}
+
+std::string shortest_decimal(double v)
+{
+    // The fewest significant digits that read back as v (17 always do), correctly rounded
+    // by printf; then fixed notation for a decimal exponent in -4..5, else scientific.
+    char b[40];
+    int digits = 1;
+    for (; digits < 17; digits++) {
+        std::snprintf(b, sizeof b, "%.*e", digits - 1, v);
+        if (std::strtod(b, nullptr) == v)
+            break;
+    }
+    std::snprintf(b, sizeof b, "%.*e", digits - 1, v);
+    const int exponent = std::atoi(std::strchr(b, 'e') + 1);
+    if (exponent >= -4 && exponent < 6)
+        std::snprintf(b, sizeof b, "%.*f", digits - 1 - exponent > 0 ? digits - 1 - exponent : 0,
+                      v);
+    return b;
 }

@@ -16,11 +16,6 @@
 
 #include "report/report.h"
 
-const char* where_word(Where w)
-{
-    return w == Where::in ? "in" : w == Where::on ? "on" : "out";
-}
-
 // At most shown_bytes of the input as a message shows them: printable ASCII as it is, the
 // backslash doubled, tab, carriage return and line feed as \t, \r and \n, and every other
 // byte (controls, DEL, bytes of UTF-8 sequences) as \xHH; "..." where the rest is cut.

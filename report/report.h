@@ -80,6 +80,10 @@ int answer_inside(std::FILE* in, std::FILE* out, std::FILE* err, const OptimalSo
 void put_field(std::FILE* out, const std::string& field);
 std::string json_text(const std::string& t);
 const char* where_word(Where w);
+// A finite double as the shortest decimal that reads back as it, in the form
+// std::to_chars(chars_format::general) gives (which the web build's library lacks): "0.5",
+// "100000", "1.234567e+06", "1e-05".
+std::string shortest_decimal(double v);
 
 // One row a spectrum, in the chosen format. A reflectance: its name, X, Y, Z, x, y, u',
 // v', the answers of --inside for the optimal solid and each gamut's solid, L*, a*, b*

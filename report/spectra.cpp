@@ -10,7 +10,6 @@
 // and each gamut's outline on xy, and when it is near white by its correlated colour
 // temperature and distance from the Planckian locus.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -21,10 +20,7 @@
 // The shortest decimal that reads back as v; "null" (JSON) or "" (CSV) for no number.
 static std::string shortest(double v, const char* none = "")
 {
-    if (!std::isfinite(v))
-        return none;
-    char b[32];
-    return std::string(b, std::to_chars(b, b + sizeof b, v, std::chars_format::general).ptr);
+    return std::isfinite(v) ? shortest_decimal(v) : none;
 }
 
 // ---- Correlated colour temperature ---------------------------------------------------

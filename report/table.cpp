@@ -29,6 +29,21 @@ static int name_width(const Figures& f)
     return (int)w;
 }
 
+// The coverage tables' first column: 10 wide, or as wide as the longest key; and each
+// gamut's column: 9 wide, or as wide as its key, so that a long key keeps its column.
+static int key_width(const Figures& f)
+{
+    size_t w = 10;
+    for (const Gamut& g : f.gamuts)
+        w = g.key.size() > w ? g.key.size() : w;
+    return (int)w;
+}
+
+static int column_width(const Figures& f, int j)
+{
+    return f.gamuts[j].key.size() > 9 ? (int)f.gamuts[j].key.size() : 9;
+}
+
 static double pc(double share)
 {
     return 100.0 * share;
@@ -95,14 +110,16 @@ static void print_text(std::FILE* out, const Figures& f)
     for (int uv = 0; uv < 2; uv++) {
         std::fprintf(out, "\nCoverage on %s: %% of the column's triangle inside the row's\n",
                      uv ? "u'v'" : "xy");
-        std::fprintf(out, "%-10s", "");
+        const int kw = key_width(f);
+        std::fprintf(out, "%-*s", kw, "");
         for (int j = 0; j < count(f); j++)
-            std::fprintf(out, " %9s", f.gamuts[j].key.c_str());
+            std::fprintf(out, " %*s", column_width(f, j), f.gamuts[j].key.c_str());
         std::fprintf(out, "\n");
         for (int i = 0; i < count(f); i++) {
-            std::fprintf(out, "%-10s", f.gamuts[i].key.c_str());
+            std::fprintf(out, "%-*s", kw, f.gamuts[i].key.c_str());
             for (int j = 0; j < count(f); j++)
-                std::fprintf(out, " %9.2f", pc(uv ? f.cover_uv[i][j] : f.cover_xy[i][j]));
+                std::fprintf(out, " %*.2f", column_width(f, j),
+                             pc(uv ? f.cover_uv[i][j] : f.cover_xy[i][j]));
             std::fprintf(out, "\n");
         }
     }

@@ -6,14 +6,20 @@
 // "Wait a moment..." picture and lets the browser paint it before the optimal loci are
 // computed, as the single-buffered window shows it. Then for each key typed web_key, and
 // web_turn, one turn of GLUT's main loop, whenever web_key says that a frame is due.
+//
+// The user's files are read by the worker's instance (web_worker_add, each file once),
+// which hands the page's instance what it made of them, packed (web_page_add): the page's
+// instance reads no file, so that its keys are answered while a file is read.
 #include <GL/glut.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -22,9 +28,11 @@
 #include "colorimetry/colorimetry.h"
 #include "gamut/gamut.h"
 #include "input/input.h"
+#include "meshout/meshout.h"
+#include "models/models.h"
 #include "overlay/overlay.h"
-#include "report/report.h"
 #include "render/render.h"
+#include "report/report.h"
 #include "scene/scene.h"
 #include "softgl/softgl.h"
 #include "state/state.h"
@@ -53,11 +61,6 @@ static void show_waiting_picture()
         show_and_wait_for_paint(softgl::image());
 }
 
-// The user's data the page holds: the values and the names of the chosen files, in the
-// option lists gamutxy-render takes them in, and the files' bytes by those names. The
-// page reads them itself: nothing is uploaded.
-static InputOptions page_inputs;
-static std::map<std::string, std::string> page_files;
 static std::string input_error;
 
 // Over every frame, as gamutxy-render draws them over its picture.
@@ -67,28 +70,175 @@ static void draw_user_data()
         draw_overlays(nullptr, 0);
 }
 
-// The list of o that an input of the page's kind goes to: 0 --space, 1 --profile,
-// 2 --measurements, 3 --spectra; null for another kind.
-static std::vector<std::string>* list_of(InputOptions& o, int kind)
+// ---- What the worker made of a file, handed from one instance to the other -------------
+//
+// Both instances are the same module, so a read travels as its numbers' bytes, which
+// keeps every double to the bit. unpack checks every length against what is left.
+
+class Packer {
+public:
+    std::string out;
+    template <class T> void put(const T& v) { out.append((const char*)&v, sizeof v); }
+    void put(const std::string& t)
+    {
+        put((std::uint32_t)t.size());
+        out += t;
+    }
+    template <class T> void put_all(const std::vector<T>& items)
+    {
+        put((std::uint32_t)items.size());
+        for (const T& v : items)
+            put_item(v);
+    }
+    void put_item(double v) { put(v); }
+    void put_item(int v) { put(v); }
+    void put_item(const Point2d& p) { put(p); }
+    void put_item(const std::string& t) { put(t); }
+    void put_item(const std::pair<double, double>& p) { put(p.first), put(p.second); }
+    void put_item(const ColourPoint& c) { put(c.label), put(c.X), put(c.Y), put(c.Z); }
+    void put_item(const Mesh& m) { put_all(m.xyz), put_all(m.triangles); }
+    void put_item(const SpectrumFacts& f)
+    {
+        put(f.from), put(f.to), put_all(f.above_one), put_all(f.below_zero);
+    }
+    void put_item(const Gamut& g)
+    {
+        put(g.key), put(g.name), put(g.white_name), put(g.white), put(g.matrix), put(g.m);
+        put(g.red), put(g.green), put(g.blue), put_all(g.outline);
+        put_item(g.solid), put_item(g.display_levels), put_all(g.patches);
+    }
+    void put_item(const InputRead& r)
+    {
+        put_all(r.gamuts), put_all(r.patches), put_all(r.spectra), put_all(r.spectra_facts);
+        put_all(r.notes);
+    }
+};
+
+class Unpacker {
+public:
+    Unpacker(const char* at, std::size_t size) : at(at), left(size) {}
+    bool ok = true;
+    template <class T> void get(T& v) { take(&v, sizeof v); }
+    void get(std::string& t)
+    {
+        std::uint32_t n = 0;
+        get(n);
+        if (!ok || n > left)
+            return fail();
+        t.assign(at, n);
+        at += n, left -= n;
+    }
+    template <class T> void get_all(std::vector<T>& items)
+    {
+        std::uint32_t n = 0;
+        get(n);
+        if (!ok || n > left) // every item takes a byte at least
+            return fail();
+        items.resize(n);
+        for (T& v : items)
+            get_item(v);
+    }
+    void get_item(double& v) { get(v); }
+    void get_item(int& v) { get(v); }
+    void get_item(Point2d& p) { get(p); }
+    void get_item(std::string& t) { get(t); }
+    void get_item(std::pair<double, double>& p) { get(p.first), get(p.second); }
+    void get_item(ColourPoint& c) { get(c.label), get(c.X), get(c.Y), get(c.Z); }
+    void get_item(Mesh& m) { get_all(m.xyz), get_all(m.triangles); }
+    void get_item(SpectrumFacts& f)
+    {
+        get(f.from), get(f.to), get_all(f.above_one), get_all(f.below_zero);
+    }
+    void get_item(Gamut& g)
+    {
+        get(g.key), get(g.name), get(g.white_name), get(g.white), get(g.matrix), get(g.m);
+        get(g.red), get(g.green), get(g.blue), get_all(g.outline);
+        get_item(g.solid), get_item(g.display_levels), get_all(g.patches);
+    }
+    void get_item(InputRead& r)
+    {
+        get_all(r.gamuts), get_all(r.patches), get_all(r.spectra), get_all(r.spectra_facts);
+        get_all(r.notes);
+    }
+    bool done() const { return ok && left == 0; }
+
+private:
+    const char* at;
+    std::size_t left;
+    void fail() { ok = false, left = 0; }
+    void take(void* to, std::size_t n)
+    {
+        if (!ok || n > left)
+            return fail();
+        std::memcpy(to, at, n);
+        at += n, left -= n;
+    }
+};
+
+// The bytes a function hands the page (a packed read, a mesh file): web_bytes, web_bytes_size.
+static std::string out_bytes;
+
+static bool unpack(const char* bytes, double size, std::vector<InputRead>& reads)
 {
-    std::vector<std::string>* lists[4] = {&o.spaces, &o.profiles, &o.measurements, &o.spectra};
-    return kind >= 0 && kind <= 3 ? lists[kind] : nullptr;
+    Unpacker in(bytes, (std::size_t)size);
+    in.get_all(reads);
+    return in.done();
 }
 
-// Reads everything o names; when all of it reads, it becomes the page's data and the
-// picture is drawn again with it (the solid it names as model 6). Otherwise nothing
-// changes and web_input_error says why.
-static bool use_inputs(const InputOptions& o)
+// The options' lists in the order load_inputs reads them.
+static const InputKind kinds_in_order[4] = {InputKind::space, InputKind::profile,
+                                            InputKind::measurements, InputKind::spectra};
+
+// The kind of input of the page's number: 0 --space, 1 --profile, 2 --measurements,
+// 3 --spectra; false for another number.
+static bool kind_of(int number, InputKind& kind)
 {
+    if (number < 0 || number > 3)
+        return false;
+    kind = kinds_in_order[number];
+    return true;
+}
+
+// ---- The user's data in the page's instance -------------------------------------------
+
+// Each input the page holds, in the order chosen, as the worker read it.
+struct PageRead {
+    InputKind kind;
+    std::string name;
+    InputRead read;
+};
+static std::vector<PageRead> page_reads;
+static std::string page_solid; // --solid: the gamut drawn as model 6, or empty
+
+// page_reads combined as load_user_data combines the files (with --solid `solid`); when
+// they combine they become the page's data and the picture is drawn again with them (the
+// solid they name as model 6). Otherwise the data stays as it was, web_input_error says
+// why, and the caller puts page_reads back as they were. The reads are changed in place,
+// never copied: a measurement file's patches may be millions.
+static bool use_reads(const std::string& solid)
+{
+    std::vector<const InputRead*> in_order;
+    for (InputKind kind : kinds_in_order)
+        for (const PageRead& r : page_reads)
+            if (r.kind == kind)
+                in_order.push_back(&r.read);
+    UserInputs u;
     std::string error;
-    if (!load_user_data(o, error)) {
+    if (!combine_inputs(in_order, solid, u, error)) {
         input_error = error;
         return false;
     }
-    for (const std::string& note : user_data().notes) // the browser's console
+    for (const std::string& note : u.notes) // the browser's console
         std::fprintf(stderr, "gamutxy: %s\n", note.c_str());
-    page_inputs = o;
-    page_inputs.given = &page_files;
+    UserData d;
+    d.gamuts = std::move(u.gamuts);
+    d.patches = std::move(u.patches);
+    d.spectra = std::move(u.spectra);
+    d.solid = u.solid;
+    use_user_data(d);
+    if (!page_reads.empty())
+        extended = 1; // as any option makes the run
+    page_solid = solid;
     forget_lab_solids(); // model 6's may be another
     const int shown = user_data().solid >= 0 ? 6 : model == 6 ? 1 : model;
     draw_view({shown, plane, surface});
@@ -184,8 +334,9 @@ EMSCRIPTEN_KEEPALIVE int web_select(const char* illuminant, int observer)
     forget_lab_solids(); // the optimal solid of the new selection
     reopen_viewer(o);
     softgl::clear_log();
-    // The spectra's colours under the new selection; the files read again as they are.
-    if (page_inputs.any() && !use_inputs(page_inputs))
+    // The user's data over it as it is; the spectra's colours under the new selection
+    // come from the worker (web_page_spectra).
+    if (!page_reads.empty() && !use_reads(page_solid))
         return 0;
     return 1;
 }
@@ -197,65 +348,108 @@ EMSCRIPTEN_KEEPALIVE double web_max_input_bytes()
     return (double)max_input_bytes;
 }
 
-// Adds to the user's data what gamutxy-render's option would bring: kind 0 --space with
-// the value in `bytes`, 1 --profile, 2 --measurements, 3 --spectra with a file NAME of
-// `size` bytes. Returns 1 when everything reads and the new picture is drawn, 0 with
+// Adds to the user's data an input the worker has read (web_worker_add): kind 0 --space
+// (the value as NAME), 1 --profile, 2 --measurements, 3 --spectra, and the worker's packed
+// read of it. Returns 1 when everything combines and the new picture is drawn, 0 with
 // nothing changed (web_input_error says why).
-EMSCRIPTEN_KEEPALIVE int web_add_input(int kind, const char* name, const char* bytes, double size)
+EMSCRIPTEN_KEEPALIVE int web_page_add(int kind, const char* name, const char* packed, double size)
 {
-    InputOptions o = page_inputs;
-    std::vector<std::string>* list = list_of(o, kind);
-    if (list == nullptr || name == nullptr || name[0] == '\0' || size < 0) {
+    InputKind k;
+    std::vector<InputRead> reads;
+    if (!kind_of(kind, k) || name == nullptr || !unpack(packed, size, reads) || reads.size() != 1) {
         input_error = "nothing to add";
         return 0;
     }
-    if (kind == 0) {
-        list->push_back(name);
-        return use_inputs(o);
-    }
-    if (size > (double)max_input_bytes) {
-        input_error = std::string(name) + ": larger than the " +
-                      std::to_string(max_input_bytes >> 20) + " MiB an input file may have";
-        return 0;
-    }
-    const std::string data(bytes, (std::size_t)size);
-    const auto known = page_files.find(name);
-    if (known != page_files.end() && known->second != data) {
-        input_error = std::string(name) + ": another file of that name is chosen already";
-        return 0;
-    }
-    const bool added = known == page_files.end();
-    if (added)
-        page_files[name] = data;
-    list->push_back(name);
-    o.given = &page_files;
-    if (use_inputs(o))
+    page_reads.push_back({k, name, std::move(reads[0])});
+    if (use_reads(page_solid))
         return 1;
-    if (added)
-        page_files.erase(name);
+    page_reads.pop_back();
     return 0;
 }
 
-// The spectra's options (--percent, --emission) and the gamut whose solid is model 6
-// (--solid NAME; empty for none), as the command line gives them. 1, or 0 as
-// web_add_input.
-EMSCRIPTEN_KEEPALIVE int web_input_options(int percent, int emission, const char* solid)
+// The spectra read again, under another selection or with other options: the worker's
+// packed reads of every --spectra file, in the order chosen (web_worker_spectra). 1, or 0
+// as web_page_add.
+EMSCRIPTEN_KEEPALIVE int web_page_spectra(const char* packed, double size)
 {
-    InputOptions o = page_inputs;
-    o.spectra_options.percent = percent != 0;
-    o.spectra_options.emission = emission != 0;
-    o.solid = solid != nullptr ? solid : "";
-    return use_inputs(o);
+    std::vector<InputRead> reads;
+    if (!unpack(packed, size, reads)) {
+        input_error = "no spectra to use";
+        return 0;
+    }
+    const std::size_t spectra =
+        std::count_if(page_reads.begin(), page_reads.end(),
+                      [](const PageRead& r) { return r.kind == InputKind::spectra; });
+    if (spectra != reads.size()) {
+        input_error = "the spectra read do not match the files chosen";
+        return 0;
+    }
+    // Swapped in, and out again if they do not combine.
+    auto swap_spectra = [&reads]() {
+        std::size_t next = 0;
+        for (PageRead& r : page_reads)
+            if (r.kind == InputKind::spectra)
+                std::swap(r.read, reads[next++]);
+    };
+    swap_spectra();
+    if (use_reads(page_solid))
+        return 1;
+    swap_spectra();
+    return 0;
+}
+
+// The gamut whose solid is model 6 (--solid NAME; empty for none). 1, or 0 as web_page_add.
+EMSCRIPTEN_KEEPALIVE int web_page_solid(const char* solid)
+{
+    return use_reads(solid != nullptr ? solid : "");
 }
 
 // Forgets the user's data: the picture as without it (in a run that stays extended).
 EMSCRIPTEN_KEEPALIVE int web_clear_inputs()
 {
-    InputOptions o;
-    o.spectra_options = page_inputs.spectra_options;
-    const bool done = use_inputs(o);
-    page_files.clear();
-    return done;
+    page_reads.clear();
+    return use_reads(""); // nothing to refuse
+}
+
+// The bytes the last call that makes some left (web_worker_add, web_worker_spectra,
+// web_mesh), and their number.
+EMSCRIPTEN_KEEPALIVE const char* web_bytes()
+{
+    return out_bytes.data();
+}
+EMSCRIPTEN_KEEPALIVE double web_bytes_size()
+{
+    return (double)out_bytes.size();
+}
+
+// The solid shown (its model: 1..5, or 6 the user's) as gamutxy-render --mesh writes it:
+// PLY (glb 0) or glTF binary (glb 1), in CIELAB of its white (lab 1) or XYZ, with the
+// display colours of its model's matrices. Left in web_bytes; 0 with web_input_error.
+EMSCRIPTEN_KEEPALIVE int web_mesh(int glb, int lab)
+{
+    setmatrix();
+    LabSolid s = solid_surface(model, true);
+    if (s.xyz.triangles.empty()) {
+        input_error = "the selected gamut has no solid to write";
+        return 0;
+    }
+    const std::vector<std::uint8_t> colours = vertex_colours(s.xyz);
+    Mesh m = lab ? lab_mesh(std::move(s.xyz), s.Xn, s.Zn) : std::move(s.xyz);
+    if (mesh_volume(m) < 0) // a device's surface may face in; CIELAB keeps the turning
+        for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+            std::swap(m.triangles[t + 1], m.triangles[t + 2]);
+    const MeshSpace space = lab ? MeshSpace::lab : MeshSpace::xyz;
+    out_bytes = glb ? glb_bytes(m, colours, space, s.name) : ply_bytes(m, colours, space, s.name);
+    return 1;
+}
+
+// The model shown (1..6), and the user's solid's name, for the page's status line.
+EMSCRIPTEN_KEEPALIVE const char* web_solid_name()
+{
+    static std::string name;
+    const UserData& u = user_data();
+    name = u.solid >= 0 && u.solid < (int)u.gamuts.size() ? u.gamuts[u.solid].name : "";
+    return name.c_str();
 }
 
 // Why the last change of the user's data was refused: one line, as the programs print it.
@@ -337,43 +531,194 @@ EMSCRIPTEN_KEEPALIVE int web_lab_view()
     return lab_view;
 }
 
-// ---- The coverage table, in a worker of its own ---------------------------------------
+// ---- The user's files, the tables and the pictures of colour volume, in a worker -------
 //
 // The page's worker (web/table.js) runs a second instance of this module, which draws
-// nothing: it is given the selection and the user's data the page holds, and makes the
-// table as gamutxy-report makes it, while the page's instance goes on taking keys.
+// only the pictures of colour volume: it reads the user's files, each once, and keeps
+// what it made of them; it makes the tables as gamutxy-report makes them and the pictures
+// as gamutxy-render draws them, while the page's instance goes on taking keys.
 
-static InputOptions table_inputs;
-static std::map<std::string, std::string> table_files;
+// The inputs added, in the order chosen, and the files' bytes by name.
+struct WorkerInput {
+    InputKind kind;
+    std::string name;
+};
+static std::vector<WorkerInput> worker_inputs;
+static std::map<std::string, std::string> worker_files;
+// What each input was read as, by what the read depends on (see read_key): a file is read
+// again only for another reading of it (its spectra under another selection or with other
+// options, its patches held to a solid for the volume table).
+static std::map<std::string, InputRead> worker_reads;
 
-// Forgets the user's data of the table.
-EMSCRIPTEN_KEEPALIVE void web_table_clear()
+// The selection the colour arrays are prepared for ("D65/2"), and whether with the loci
+// tables (prepare_tables) or without (prepare_selection); empty once web_figure changed them.
+static std::string prepared_of;
+static bool prepared_tables = false;
+
+static bool prepare_for(const char* illuminant, int observer, bool tables)
 {
-    table_inputs = InputOptions();
-    table_files.clear();
+    const std::string selection = std::string(illuminant) + "/" + std::to_string(observer);
+    if (selection == prepared_of && (prepared_tables || !tables))
+        return true;
+    prepared_of.clear();
+    if (!set_selection(illuminant, observer))
+        return false;
+    if (tables)
+        prepare_tables();
+    else
+        prepare_selection();
+    prepared_of = selection;
+    prepared_tables = tables;
+    return true;
 }
 
-// Adds to the table's data what web_add_input adds to the page's: kind 0 --space (the value
-// as NAME), 1 --profile, 2 --measurements, 3 --spectra (a file NAME of `size` bytes; larger
-// than the programs read and it is kept empty, which its reader then refuses).
-EMSCRIPTEN_KEEPALIVE void web_table_add(int kind, const char* name, const char* bytes, double size)
+static std::string read_key(const WorkerInput& in, bool surface, const SpectraOptions& so)
 {
-    std::vector<std::string>* list = list_of(table_inputs, kind);
-    if (list == nullptr || name == nullptr)
-        return;
-    list->push_back(name);
-    if (kind > 0 && size >= 0 && size <= (double)max_input_bytes)
-        table_files[name] = std::string(bytes, (std::size_t)size);
+    std::string key = std::to_string((int)in.kind) + "\n" + in.name;
+    if (in.kind == InputKind::measurements && surface)
+        key += "\nsolid";
+    if (in.kind == InputKind::spectra)
+        key += std::string("\n") + (so.percent ? "percent " : "") +
+               (so.emission ? "emission " : "") + prepared_of;
+    return key;
+}
+
+// The input as read for that use, read now unless it was before; null with the reader's
+// message. A spectrum's colours need the selection prepared (prepare_for).
+static const InputRead* worker_read(const WorkerInput& in, bool surface, const SpectraOptions& so,
+                                    std::string& error)
+{
+    const std::string key = read_key(in, surface, so);
+    const auto known = worker_reads.find(key);
+    if (known != worker_reads.end())
+        return &known->second;
+    InputOptions o;
+    o.given = &worker_files;
+    o.spectra_options = so;
+    o.surface_layout = surface;
+    InputRead r;
+    if (!read_input(o, in.kind, in.name, r, error))
+        return nullptr;
+    return &(worker_reads[key] = std::move(r));
+}
+
+// Every input as gamutxy-report's options would bring them (spectra only when asked:
+// the pictures and the volume table take none), combined.
+static bool worker_inputs_for(bool surface, const SpectraOptions& so, bool spectra, UserInputs& u,
+                              std::string& error)
+{
+    std::vector<const InputRead*> in_order;
+    for (InputKind kind : kinds_in_order)
+        for (const WorkerInput& in : worker_inputs)
+            if (in.kind == kind && (spectra || kind != InputKind::spectra)) {
+                const InputRead* r = worker_read(in, surface, so, error);
+                if (r == nullptr)
+                    return false;
+                in_order.push_back(r);
+            }
+    return combine_inputs(in_order, "", u, error);
+}
+
+static SpectraOptions spectra_options(int percent, int emission)
+{
+    SpectraOptions so;
+    so.percent = percent != 0;
+    so.emission = emission != 0;
+    return so;
+}
+
+// Adds an input, read now, as gamutxy-render's option would bring it: kind 0 --space with
+// the value as NAME, 1 --profile, 2 --measurements, 3 --spectra with a file NAME of `size`
+// bytes, its spectra under the illuminant and observer with --percent, --emission. Returns
+// 1 with the packed read in web_bytes for web_page_add, or 0 with nothing kept and the
+// programs' message in web_input_error.
+EMSCRIPTEN_KEEPALIVE int web_worker_add(int kind, const char* name, const char* bytes, double size,
+                                        const char* illuminant, int observer, int percent,
+                                        int emission)
+{
+    InputKind k;
+    if (!kind_of(kind, k) || name == nullptr || name[0] == '\0' || size < 0) {
+        input_error = "nothing to add";
+        return 0;
+    }
+    bool added = false;
+    if (k != InputKind::space) {
+        if (size > (double)max_input_bytes) {
+            input_error = std::string(name) + ": larger than the " +
+                          std::to_string(max_input_bytes >> 20) + " MiB an input file may have";
+            return 0;
+        }
+        const std::string data(bytes, (std::size_t)size);
+        const auto known = worker_files.find(name);
+        if (known != worker_files.end() && known->second != data) {
+            input_error = std::string(name) + ": another file of that name is chosen already";
+            return 0;
+        }
+        added = known == worker_files.end();
+        if (added)
+            worker_files[name] = data;
+    }
+    const WorkerInput in{k, name};
+    if (k == InputKind::spectra && !prepare_for(illuminant, observer, false)) {
+        input_error = std::string("no illuminant ") + illuminant;
+        return 0;
+    }
+    const InputRead* r = worker_read(in, false, spectra_options(percent, emission), input_error);
+    if (r == nullptr) {
+        if (added)
+            worker_files.erase(name);
+        return 0;
+    }
+    worker_inputs.push_back(in);
+    Packer p;
+    p.put((std::uint32_t)1);
+    p.put_item(*r);
+    out_bytes = std::move(p.out);
+    return 1;
+}
+
+// Every --spectra file read under the illuminant and observer with --percent, --emission
+// (each reading once): 1 with their packed reads, in order, in web_bytes for
+// web_page_spectra; 0 with the programs' message.
+EMSCRIPTEN_KEEPALIVE int web_worker_spectra(const char* illuminant, int observer, int percent,
+                                            int emission)
+{
+    if (!prepare_for(illuminant, observer, false)) {
+        input_error = std::string("no illuminant ") + illuminant;
+        return 0;
+    }
+    std::vector<const InputRead*> reads;
+    for (const WorkerInput& in : worker_inputs)
+        if (in.kind == InputKind::spectra) {
+            const InputRead* r =
+                worker_read(in, false, spectra_options(percent, emission), input_error);
+            if (r == nullptr)
+                return 0;
+            reads.push_back(r);
+        }
+    Packer p;
+    p.put((std::uint32_t)reads.size());
+    for (const InputRead* r : reads)
+        p.put_item(*r);
+    out_bytes = std::move(p.out);
+    return 1;
+}
+
+// Forgets the user's inputs and what was made of them.
+EMSCRIPTEN_KEEPALIVE void web_worker_clear()
+{
+    worker_inputs.clear();
+    worker_files.clear();
+    worker_reads.clear();
 }
 
 // A picture of colour volume, as gamutxy-render draws it for the same options: `options`
 // holds --slice L, --rings GAMUT[,REFERENCE] and --intersection, one argument a line;
-// the user's gamuts are the table's. Drawn in this instance's softgl, whose picture
+// the user's gamuts are the worker's. Drawn in this instance's softgl, whose picture
 // (web_picture, 800 x 600) the caller then takes, and its SVG text kept for web_figure_svg.
 // Returns 1, or 0 with the programs' message in web_input_error. The optimal solid under
-// D50 replaces this instance's loci: the next table computes its own again.
+// D50 replaces this instance's loci: the next table prepares its own again.
 static std::string figure_svg_text;
-static std::string tables_of; // the selection whose loci web_table last computed
 EMSCRIPTEN_KEEPALIVE int web_figure(const char* options)
 {
     std::vector<std::string> words{"gamutxy-render"};
@@ -398,10 +743,9 @@ EMSCRIPTEN_KEEPALIVE int web_figure(const char* options)
     if (!check_picture_request(r, input_error))
         return 0;
     prepare();
-    tables_of.clear();
-    table_inputs.given = &table_files;
+    prepared_of.clear();
     UserInputs u;
-    if (!load_inputs(table_inputs, u, input_error))
+    if (!worker_inputs_for(false, SpectraOptions(), false, u, input_error))
         return 0;
     Figure f;
     if (!make_figure(r, {}, u.gamuts, f, input_error))
@@ -421,35 +765,97 @@ EMSCRIPTEN_KEEPALIVE const char* web_figure_svg()
     return figure_svg_text.c_str();
 }
 
-// The coverage table of the illuminant and observer with the user's gamuts, the text
-// `gamutxy-report --illuminant I --observer O --space ... --profile ... --measurements ...`
-// prints: a string the caller frees with free(), or null when the selection or the data
-// does not read (they were read in the page first, so that is not expected).
-EMSCRIPTEN_KEEPALIVE char* web_table(const char* illuminant, int observer, int percent, int emission)
+// What `print` writes, as a string.
+static std::string printed(const std::function<void(std::FILE*)>& print)
 {
-    const std::string selection = std::string(illuminant) + "/" + std::to_string(observer);
-    if (selection != tables_of) {
-        if (!set_selection(illuminant, observer))
-            return nullptr;
-        prepare_tables();
-        tables_of = selection;
-    }
-    table_inputs.spectra_options.percent = percent != 0;
-    table_inputs.spectra_options.emission = emission != 0;
-    table_inputs.given = &table_files;
-    UserInputs u;
-    std::string error;
-    if (!load_inputs(table_inputs, u, error))
-        return nullptr;
-    const Figures f = figures(optimal_from_tables(), default_slices, 0, 1, u.gamuts);
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
     if (out == nullptr)
-        return nullptr;
-    print_figures(out, f, Format::text);
+        return "";
+    print(out);
     std::fclose(out);
-    return text;
+    std::string t(text, size);
+    std::free(text);
+    return t;
+}
+
+// The tables web_tables and web_volumes made, by number: 0 the coverage table as text and
+// 1 as CSV; 2 and 3 the spectra's table (empty without spectra); 4 and 5 the volume table.
+static std::string tables[6];
+EMSCRIPTEN_KEEPALIVE const char* web_table_text(int i)
+{
+    return i >= 0 && i < 6 ? tables[i].c_str() : "";
+}
+
+// The coverage table of the illuminant and observer with the user's gamuts, the text
+// `gamutxy-report --illuminant I --observer O --space ... --profile ... --measurements ...`
+// prints, and its --csv; with spectra chosen, the table of the same command with
+// `--spectra ... [--percent|--emission]` too. 1, or 0 with the programs' message.
+EMSCRIPTEN_KEEPALIVE int web_tables(const char* illuminant, int observer, int percent, int emission)
+{
+    if (!prepare_for(illuminant, observer, true)) {
+        input_error = std::string("no illuminant ") + illuminant;
+        return 0;
+    }
+    const SpectraOptions so = spectra_options(percent, emission);
+    UserInputs u;
+    if (!worker_inputs_for(false, so, true, u, input_error))
+        return 0;
+    const OptimalSolid s = optimal_from_tables();
+    const Figures f = figures(s, default_slices, 0, 1, u.gamuts);
+    tables[0] = printed([&](std::FILE* out) { print_figures(out, f, Format::text); });
+    tables[1] = printed([&](std::FILE* out) { print_figures(out, f, Format::csv); });
+    tables[2].clear();
+    tables[3].clear();
+    const bool any_spectra =
+        std::any_of(worker_inputs.begin(), worker_inputs.end(),
+                    [](const WorkerInput& in) { return in.kind == InputKind::spectra; });
+    if (any_spectra) {
+        // A light is answered by outlines, which every gamut has; a colour by solids.
+        std::vector<Gamut> columns;
+        for (const Gamut& g : all_gamuts(u.gamuts))
+            if (so.emission || g.matrix || !g.solid.triangles.empty())
+                columns.push_back(g);
+        for (int i = 0; i < 2; i++)
+            tables[2 + i] = printed([&](std::FILE* out) {
+                print_spectra(out, u.spectra, u.spectra_facts, s, columns,
+                              i == 0 ? Format::text : Format::csv, so.emission);
+            });
+    }
+    return 1;
+}
+
+// The volume table, `gamutxy-report --volumes --reference REFERENCES` with the user's
+// gamuts (their spectra aside), as text and CSV; REFERENCES empty: the default ones.
+// 1, or 0 with the programs' message.
+EMSCRIPTEN_KEEPALIVE int web_volumes(const char* references)
+{
+    std::vector<const char*> argv{"gamutxy-report", "--volumes"};
+    if (references != nullptr && references[0] != '\0')
+        argv.insert(argv.end(), {"--reference", references});
+    ReportOptions o;
+    if (!parse_report_options((int)argv.size(), argv.data(), o, input_error))
+        return 0;
+    // CIELAB under D50, where the volumes are taken.
+    if (!prepare_for("D50", 2, false)) {
+        input_error = "no illuminant D50";
+        return 0;
+    }
+    UserInputs u;
+    if (!worker_inputs_for(true, SpectraOptions(), false, u, input_error))
+        return 0;
+    const std::vector<Gamut> gamuts = all_gamuts(u.gamuts);
+    std::vector<int> rows;
+    for (size_t i = u.gamuts.empty() ? 0 : space_count; i < gamuts.size(); i++)
+        rows.push_back((int)i);
+    VolumeFigures f;
+    if (!volume_figures(gamuts, rows, o.references.empty() ? default_references : o.references,
+                        optimal_from_tables, o.volume, f, input_error))
+        return 0;
+    tables[4] = printed([&](std::FILE* out) { print_volumes(out, f, Format::text); });
+    tables[5] = printed([&](std::FILE* out) { print_volumes(out, f, Format::csv); });
+    return 1;
 }
 
 } // extern "C"

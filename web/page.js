@@ -18,14 +18,21 @@
 //                 from the change to the paint of the new picture, tableMs: the coverage
 //                 table's computation }
 //   inputs        for each change of the user's data: { what, ok, error (the programs'
-//                 one line, or null), ms: its reading and the picture, tableMs }
+//                 one line, or null), ms: its reading (in the worker) and the picture,
+//                 tableMs }
+//   volumeTables  for each volume table asked for: { references, error, ms }
 //   figures       for each picture of colour volume asked for: { options, error, ms }
 //   figure        the options of the picture of colour volume on the canvas, or null
 //   svg           its SVG text
 //
-// The user's own gamuts: primaries typed, files chosen or dropped (read here, never
-// uploaded) are handed to the module as gamutxy-render's --space, --profile,
-// --measurements and --spectra; the picture and the coverage table follow.
+// The user's own gamuts: primaries typed, files chosen or dropped (read in this page, never
+// uploaded) are handed to the worker (table.js) as gamutxy-render's --space, --profile,
+// --measurements and --spectra. It reads each file once, in its own thread, and hands
+// this page's module what it made of it; the picture and the tables follow. Keys and drags
+// are answered meanwhile.
+//
+// Downloads: the picture on the canvas as PNG, the solid shown as PLY or glb (as
+// gamutxy-render --mesh writes it), and each table as CSV (gamutxy-report --csv's).
 //
 // A change of illuminant or observer starts the viewer again as a run started with
 // --illuminant and --observer (the loci computed again behind the waiting picture) at
@@ -61,9 +68,23 @@
     const showSlice = document.getElementById('show-slice');
     const svgLink = document.getElementById('svg-link');
     const figureStatus = document.getElementById('figure-status');
+    const coverageCsv = document.getElementById('coverage-csv');
+    const spectraSection = document.getElementById('spectra');
+    const spectraTable = document.getElementById('spectra-table');
+    const spectraCsv = document.getElementById('spectra-csv');
+    const references = document.getElementById('references');
+    const showVolumes = document.getElementById('show-volumes');
+    const volumeTable = document.getElementById('volume-table');
+    const volumeCsv = document.getElementById('volume-csv');
+    const volumeStatus = document.getElementById('volume-status');
+    const savePng = document.getElementById('save-png');
+    const savePly = document.getElementById('save-ply');
+    const saveGlb = document.getElementById('save-glb');
+    const meshSpace = document.getElementById('mesh-space');
     const controls = [...buttons, illuminant, observer, spaceField, addSpace, files, kind, percent,
                       emission, solid, clear, ringsGamut, ringsReference, intersection, showRings,
-                      sliceLightness, showSlice];
+                      sliceLightness, showSlice, references, showVolumes, savePng, savePly, saveGlb,
+                      meshSpace];
     const keys = new Set(buttons.flatMap(b => [b.dataset.key, b.dataset.key.toUpperCase()]));
 
     const state = (window.gamutxy = {
@@ -76,6 +97,7 @@
         tables: [],
         inputs: [],
         figures: [],
+        volumeTables: [],
         figure: null,
         svg: null,
     });
@@ -108,6 +130,32 @@
         context.putImageData(picture, 0, 0);
     }
 
+    // What the canvas shows, in words: the model, the diagram and the drawing mode, the
+    // CIELAB view, or the picture of colour volume.
+    const modelNames = ['sRGB', 'P3-D65', 'Adobe RGB', 'Rec. 2020'];
+    const planeNames = ['the xy diagram', 'the X+Y+Z=const triangle', 'the u\'v\' diagram'];
+    function pictureName() {
+        if (state.figure !== null) {
+            const [option, value] = state.figure;
+            if (option === '--slice') return `The a*b* section at L* ${value}`;
+            const [gamut, reference] = value.split(',');
+            return `The gamut rings of ${gamut}` + (reference ? ` against ${reference}` : '') +
+                (state.figure.includes('--intersection') ? ', with their intersection' : '');
+        }
+        const view = module._web_view();
+        const m = view % 10;
+        const name = m <= 4 ? modelNames[m - 1]
+            : m === 5 ? `The optimal colour solid (${selected.illuminant}, ${selected.observer} degrees)`
+                : `The solid of ${module.UTF8ToString(module._web_solid_name())}`;
+        const mode = view >= 100 ? 'surface' : 'wireframe';
+        if (module._web_lab_view()) return `${name} in CIELAB, ${mode}`;
+        return `${name} on ${planeNames[Math.floor(view / 10) % 10]}, ${mode}`;
+    }
+    function showStatus(how) {
+        status.className = '';
+        status.textContent = how ? `${pictureName()}: ${how}` : pictureName();
+    }
+
     // The buttons of the selected model, drawing mode and diagram shown pressed.
     function showSelection() {
         const view = module._web_view();
@@ -122,6 +170,7 @@
         if (state.figure !== null && (key === 'r' || key === 'R')) { // back to the diagram
             state.figure = null;
             present(module._web_picture());
+            showStatus();
             return;
         }
         const time = performance.now();
@@ -175,8 +224,8 @@
         requestAnimationFrame(() => {
             const ms = performance.now() - key.time;
             state.keyToPicture.push({ key: key.key, ms, drawMs });
-            status.textContent = `Key ${key.key.toUpperCase()}: the picture ${ms.toFixed(0)} ms ` +
-                `after the key (drawn in ${drawMs.toFixed(0)} ms).`;
+            const what = key.key === 'drag' ? 'the drag' : `key ${key.key.length === 1 ? key.key.toUpperCase() : key.key}`;
+            showStatus(`${ms.toFixed(0)} ms after ${what} (drawn in ${drawMs.toFixed(0)} ms).`);
             paintsDue--;
             state.busy = turnDue || paintsDue > 0;
             scheduleAhead();
@@ -220,17 +269,80 @@
             if (state.ready) frameDue(module._web_mouse(1, ...at(event)), 'drag', performance.now());
         });
 
-    // The coverage table of the selection and the user's data, made by a second instance of
-    // the module in a worker (table.js) while this one goes on taking keys. Only the latest
-    // request's table is shown; each shown table's ms, from the request to its arrival,
-    // goes to state.tables.
+    // ---- The worker: the user's files, the tables and the pictures of colour volume ----
+
+    // A second instance of the module in a worker (table.js), started with the first
+    // request. ask() posts a message and resolves to its answer; the tables and pictures,
+    // of which only the latest request is shown, are answered through their own functions.
+    let worker = null;
+    let askNumber = 0;
+    const asked = new Map(); // request number -> resolve, for add, spectra and clear
+    function post(message, transfer = []) {
+        if (worker === null) {
+            worker = new Worker('table.js');
+            worker.onmessage = event => {
+                const answer = event.data;
+                if (answer.skipped) return; // a later request of its type is answered
+                if (answer.type === 'figure') figureShown(answer);
+                else if (answer.type === 'table') {
+                    if (answer.request === tableRequest) tableShown(answer);
+                } else if (answer.type === 'volumes') volumesShown(answer);
+                else {
+                    asked.get(answer.request)?.(answer);
+                    asked.delete(answer.request);
+                }
+            };
+            worker.onerror = event => {
+                event.preventDefault();
+                const error = `the worker stopped: ${event.message}`;
+                tableShown({ texts: null, error });
+                for (const resolve of asked.values()) resolve({ ok: false, error });
+                asked.clear();
+            };
+        }
+        worker.postMessage(message, transfer);
+    }
+    function ask(message, transfer = []) {
+        const request = ++askNumber;
+        return new Promise(resolve => {
+            asked.set(request, resolve);
+            post({ ...message, request }, transfer);
+        });
+    }
+
+    // A file to download: a link clicked, its address given back once the browser has it.
+    function download(blob, name) {
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(blob);
+        link.download = name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    }
+    // A link that downloads text as a CSV file.
+    function offerCsv(link, text) {
+        if (link.href) URL.revokeObjectURL(link.href);
+        link.href = URL.createObjectURL(new Blob([text], { type: 'text/csv' }));
+        link.hidden = false;
+    }
+
+    // The coverage table (and with spectra chosen, their table) of the selection and the
+    // user's data. Only the latest request's tables are shown; each shown table's ms, from
+    // the request to its arrival, goes to state.tables.
     const selected = { illuminant: 'D65', observer: 2 };
-    const userData = { inputs: [], percent: false, emission: false }; // what the page read
-    let tableWorker = null;
+    const userData = { spectra: 0, percent: false, emission: false }; // what the page has read
     let tableRequest = 0, tableStart = 0;
     const tableWaiters = [];
-    function tableShown(text) {
-        coverage.textContent = text ?? 'The coverage table could not be made.';
+    function tableShown({ texts, error }) {
+        coverage.textContent = texts?.[0] ?? `The coverage table could not be made: ${error}`;
+        if (texts) offerCsv(coverageCsv, texts[1]);
+        else coverageCsv.hidden = true;
+        spectraSection.hidden = !texts?.[2];
+        if (texts?.[2]) {
+            spectraTable.textContent = texts[2];
+            offerCsv(spectraCsv, texts[3]);
+        }
         const ms = performance.now() - tableStart;
         state.tables.push(ms);
         for (const resolve of tableWaiters.splice(0)) resolve(ms);
@@ -239,31 +351,55 @@
         tableRequest++;
         tableStart = performance.now();
         coverage.textContent = 'Computing the table...';
-        if (tableWorker === null) {
-            tableWorker = new Worker('table.js');
-            tableWorker.onmessage = event => {
-                if (event.data.type === 'figure') figureShown(event.data);
-                else if (event.data.request === tableRequest) tableShown(event.data.text); // else a later one comes
-            };
-            tableWorker.onerror = event => {
-                event.preventDefault();
-                tableShown(`The coverage table could not be made: ${event.message}`);
-            };
-        }
-        tableWorker.postMessage({ type: 'table', request: tableRequest, ...selected, ...userData });
+        coverageCsv.hidden = true;
+        if (!spectraSection.hidden) spectraTable.textContent = 'Computing the table...';
+        spectraCsv.hidden = true;
+        post({ type: 'table', request: tableRequest, ...selected, percent: userData.percent,
+               emission: userData.emission });
     }
+
+    // The volume table, for the references typed (empty: the default ones); asked again
+    // after each change of the user's data once it has been shown.
+    let volumeRequest = 0, volumeStart = 0, volumeReferences = null;
+    function askVolumes() {
+        volumeRequest++;
+        volumeStart = performance.now();
+        volumeReferences = references.value.trim();
+        volumeStatus.className = '';
+        volumeStatus.textContent = 'Computing the volume table...';
+        volumeCsv.hidden = true;
+        post({ type: 'volumes', request: volumeRequest, references: volumeReferences });
+    }
+    function volumesShown({ request, text, csv, error }) {
+        if (request !== volumeRequest) return;
+        const ms = performance.now() - volumeStart;
+        state.volumeTables.push({ references: volumeReferences, error: error ?? null, ms });
+        if (error !== undefined) {
+            volumeStatus.className = 'error';
+            volumeStatus.textContent = error;
+            volumeTable.textContent = '';
+            return;
+        }
+        volumeStatus.textContent = `gamutxy-report --volumes` +
+            (volumeReferences ? ` --reference ${volumeReferences}` : '') + `: ${ms.toFixed(0)} ms.`;
+        volumeTable.textContent = text;
+        offerCsv(volumeCsv, csv);
+    }
+    showVolumes.addEventListener('click', askVolumes);
+    references.addEventListener('keydown', event => {
+        if (event.key === 'Enter') askVolumes();
+    });
+
     // ---- Pictures of colour volume, drawn by the worker ------------------------------
 
     let figureRequest = 0, figureStart = 0, svgAddress = null;
     let pendingFigure = null; // the options of the latest request
     function askFigure(options) {
-        if (tableWorker === null) showCoverage(); // starts the worker
         figureRequest++;
         figureStart = performance.now();
         figureStatus.className = '';
         figureStatus.textContent = 'Drawing the picture...';
-        tableWorker.postMessage({ type: 'figure', request: figureRequest, options, ...selected,
-                                  ...userData });
+        post({ type: 'figure', request: figureRequest, options });
         state.busy = true;
         pendingFigure = options;
     }
@@ -285,6 +421,7 @@
             svgLink.href = svgAddress;
             svgLink.hidden = false;
             figureStatus.textContent = `gamutxy-render ${options.join(' ')}: drawn in ${ms.toFixed(0)} ms.`;
+            showStatus(`drawn in ${ms.toFixed(0)} ms.`);
         }
         requestAnimationFrame(() => (state.busy = turnDue || paintsDue > 0));
     }
@@ -317,42 +454,114 @@
         if (ringsGamut.value === '') ringsGamut.value = 'srgb';
     }
 
+    // ---- Downloads: the picture, the solid ----------------------------------------------
+
+    savePng.addEventListener('click', async () => {
+        const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
+        const rgb = new Uint8Array((rgba.length / 4) * 3);
+        for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+            rgb[j] = rgba[i];
+            rgb[j + 1] = rgba[i + 1];
+            rgb[j + 2] = rgba[i + 2];
+        }
+        download(await encodePng(canvas.width, canvas.height, rgb), 'gamutxy.png');
+    });
+    // The solid shown, made by the page's module between frames.
+    function saveMesh(glb) {
+        serial(async () => {
+            await moduleFree();
+            const lab = meshSpace.value === 'lab';
+            if (!module._web_mesh(glb, lab)) {
+                showStatus(module.UTF8ToString(module._web_input_error()));
+                status.className = 'error';
+                return;
+            }
+            const address = module._web_bytes();
+            const bytes = module.HEAPU8.slice(address, address + module._web_bytes_size());
+            download(new Blob([bytes], { type: glb ? 'model/gltf-binary' : 'application/octet-stream' }),
+                     `gamutxy-model${module._web_view() % 10}-${lab ? 'lab' : 'xyz'}.${glb ? 'glb' : 'ply'}`);
+        });
+    }
+    savePly.addEventListener('click', () => saveMesh(0));
+    saveGlb.addEventListener('click', () => saveMesh(1));
+
+    // ---- What changes the page's module besides keys, one at a time ------------------
+
+    // Each task runs once the one before has ended; it may wait for the worker, while the
+    // keys go on, and touches the module only after moduleFree (no frame due, no selection
+    // under way).
+    let tasks = Promise.resolve();
+    function serial(task) {
+        tasks = tasks.then(task).catch(error => console.error(error));
+        return tasks;
+    }
+    const moduleFree = () => new Promise(resolve => {
+        const poll = () => (state.ready && !turnDue ? resolve() : setTimeout(poll, 10));
+        poll();
+    });
+
     // The ms of the next table shown.
     const nextTable = () => new Promise(resolve => tableWaiters.push(resolve));
 
-    // The viewer started again for the illuminant and observer of the controls.
-    async function select() {
-        if (!state.ready || turnDue) { // after the frame a key asked for
-            setTimeout(select, 0);
-            return;
+    // The packed reads the worker made, handed to the module's function with their size.
+    function withPacked(packed, name, call) {
+        const address = module._malloc(Math.max(packed.length, 1));
+        if (!address) return `${name}: out of memory`;
+        module.HEAPU8.set(packed, address);
+        try {
+            return call(address, packed.length);
+        } finally {
+            module._free(address);
         }
-        const chosen = { illuminant: illuminant.value, observer: Number(observer.value) };
-        const time = performance.now();
-        state.ready = false;
-        state.busy = true;
-        for (const c of controls) c.disabled = true;
-        status.textContent = 'Computing the loci again...';
-        const ok = await module.ccall('web_select', 'number', ['string', 'number'],
-                                      [chosen.illuminant, chosen.observer], { async: true });
-        if (!ok) {
-            fail(`no illuminant ${chosen.illuminant} with observer ${chosen.observer}`);
-            return;
-        }
-        present(module._web_picture());
-        showSelection();
-        Object.assign(selected, chosen);
-        showCoverage();
-        await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0)));
-        const ms = performance.now() - time;
-        const entry = { ...chosen, ms, tableMs: null };
-        state.selections.push(entry);
-        status.textContent = `${chosen.illuminant}, ${chosen.observer} degree observer: the ` +
-            `picture ${ms.toFixed(0)} ms after the change.`;
-        for (const c of controls) c.disabled = false;
-        state.ready = true;
-        state.busy = false;
-        scheduleAhead();
-        entry.tableMs = await nextTable();
+    }
+    const spectraRead = (answer, what) => !answer.ok ? answer.error
+        : withPacked(answer.packed, what, (address, size) =>
+            module.ccall('web_page_spectra', 'number', ['number', 'number'], [address, size]));
+
+    // The viewer started again for the illuminant and observer of the controls, with the
+    // spectra's colours under them from the worker.
+    function select() {
+        serial(async () => {
+            await moduleFree();
+            const chosen = { illuminant: illuminant.value, observer: Number(observer.value) };
+            const time = performance.now();
+            state.ready = false;
+            state.busy = true;
+            for (const c of controls) c.disabled = true;
+            status.className = '';
+            status.textContent = 'Computing the loci again...';
+            const spectra = userData.spectra > 0
+                ? ask({ type: 'spectra', ...chosen, percent: userData.percent, emission: userData.emission })
+                : null;
+            const ok = await module.ccall('web_select', 'number', ['string', 'number'],
+                                          [chosen.illuminant, chosen.observer], { async: true });
+            if (!ok) {
+                fail(`no illuminant ${chosen.illuminant} with observer ${chosen.observer}`);
+                return;
+            }
+            if (spectra !== null) {
+                const result = spectraRead(await spectra, 'spectra');
+                if (result !== 1) {
+                    inputStatus.className = 'error';
+                    inputStatus.textContent = typeof result === 'string' ? result
+                        : module.UTF8ToString(module._web_input_error());
+                }
+            }
+            present(module._web_picture());
+            showSelection();
+            Object.assign(selected, chosen);
+            showCoverage();
+            await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0)));
+            const ms = performance.now() - time;
+            const entry = { ...chosen, ms, tableMs: null };
+            state.selections.push(entry);
+            showStatus(`${ms.toFixed(0)} ms after the change.`);
+            for (const c of controls) c.disabled = false;
+            state.ready = true;
+            state.busy = false;
+            scheduleAhead();
+            nextTable().then(tableMs => (entry.tableMs = tableMs));
+        });
     }
     illuminant.addEventListener('change', select);
     observer.addEventListener('change', select);
@@ -360,10 +569,11 @@
     // ---- The user's own gamuts ---------------------------------------------------------
 
     // After a change of the user's data: the picture, the key summary of the run, the list
-    // of gamuts with the choice of solid, and the coverage table with their rows.
+    // of gamuts with the choice of solid, and the tables with their rows.
     function showInputs() {
         present(module._web_picture());
         showSelection();
+        showStatus();
         summary.textContent = '';
         module._web_key_summary();
         const gamuts = module.UTF8ToString(module._web_user_gamuts()).split('\n').filter(Boolean)
@@ -376,56 +586,46 @@
         listFigureGamuts(gamuts);
     }
 
-    // One change, once no frame or other change is under way: `apply` calls the module and
-    // returns whether everything read; the error is the programs' one line.
-    // `record` then notes it in userData, which the table's worker is given.
-    const pending = [];
-    function change(what, apply, record = () => {}) {
-        pending.push({ what, apply, record });
-        if (pending.length === 1) setTimeout(nextChange, 0);
-    }
-    function nextChange() {
-        if (pending.length === 0) return;
-        if (!state.ready || turnDue) {
-            setTimeout(nextChange, 10);
-            return;
-        }
-        const { what, apply, record } = pending.shift();
-        const time = performance.now();
-        const result = apply(); // 1, 0 with the module's message, or the page's own message
-        const ok = result === 1 || result === true;
-        const error = ok ? null
-            : typeof result === 'string' ? result : module.UTF8ToString(module._web_input_error());
-        if (ok) {
-            record();
-            showInputs();
-            showCoverage();
-        }
-        const ms = performance.now() - time;
-        const entry = { what, ok, error, ms, tableMs: null };
-        state.inputs.push(entry);
-        inputStatus.className = ok ? '' : 'error';
-        inputStatus.textContent = ok ? `${what}: read, and the picture drawn, in ${ms.toFixed(0)} ms.`
-            : error;
-        if (pending.length > 0) setTimeout(nextChange, 0);
-        scheduleAhead();
-        if (ok) nextTable().then(tableMs => (entry.tableMs = tableMs));
+    // One change, after those before it: `read` (optional) asks the worker and resolves to
+    // its answer, while keys go on; `apply` then calls the module with it and returns 1, 0
+    // with the module's message, or the page's own message; `record` notes a change that
+    // took in userData, which the table requests carry.
+    function change(what, apply, read = async () => null, record = () => {}) {
+        serial(async () => {
+            const time = performance.now();
+            const answer = await read();
+            await moduleFree();
+            const result = apply(answer);
+            const ok = result === 1 || result === true;
+            const error = ok ? null
+                : typeof result === 'string' ? result : module.UTF8ToString(module._web_input_error());
+            if (ok) {
+                record();
+                showInputs();
+                showCoverage();
+                if (volumeReferences !== null) askVolumes();
+            }
+            const ms = performance.now() - time;
+            const entry = { what, ok, error, ms, tableMs: null };
+            state.inputs.push(entry);
+            inputStatus.className = ok ? '' : 'error';
+            inputStatus.textContent = ok ? `${what}: read, and the picture drawn, in ${ms.toFixed(0)} ms.`
+                : error;
+            scheduleAhead();
+            if (ok) nextTable().then(tableMs => (entry.tableMs = tableMs));
+        });
     }
 
-    // The module's function with a string and bytes copied into its memory for the call.
-    function withBytes(bytes, call) {
-        const address = module._malloc(Math.max(bytes.length, 1));
-        if (!address) return 0;
-        module.HEAPU8.set(bytes, address);
-        try {
-            return call(address);
-        } finally {
-            module._free(address);
-        }
-    }
-    function addInput(kindOfInput, name, bytes, size = bytes.length) {
-        return withBytes(bytes, address => module.ccall('web_add_input', 'number',
-            ['number', 'string', 'number', 'number'], [kindOfInput, name, address, size]));
+    // An input read by the worker, then added to the page's module.
+    function addInput(kindOfInput, name, bytes, size) {
+        change(name, answer => !answer.ok ? answer.error
+            : withPacked(answer.packed, name, (address, length) => module.ccall('web_page_add',
+                'number', ['number', 'string', 'number', 'number'], [kindOfInput, name, address, length])),
+        // The bytes move to the worker: this page keeps none of them.
+        () => ask({ type: 'add', kind: kindOfInput, name, bytes, size, ...selected,
+                    percent: userData.percent, emission: userData.emission },
+                  bytes ? [bytes.buffer] : []),
+        () => (userData.spectra += kindOfInput === 3 ? 1 : 0));
     }
 
     const kindByExtension = { icc: 1, icm: 1, ti3: 2, txt: 2, it8: 2, cgats: 2, csv: 3 };
@@ -439,23 +639,20 @@
         }
         // A file too large is refused unread, as the programs refuse it.
         if (file.size > module._web_max_input_bytes()) {
-            change(file.name, () => addInput(k, file.name, new Uint8Array(0), file.size));
+            addInput(k, file.name, null, file.size);
             return;
         }
-        const bytes = new Uint8Array(await file.arrayBuffer());
-        change(file.name, () => addInput(k, file.name, bytes),
-               () => userData.inputs.push({ kind: k, name: file.name, bytes }));
+        addInput(k, file.name, new Uint8Array(await file.arrayBuffer()), file.size);
     }
     function addFiles(list) {
-        for (const file of list) addFile(file);
+        // In the order chosen, each added once its bytes are in.
+        let order = Promise.resolve();
+        for (const file of list) order = order.then(() => addFile(file));
     }
 
     addSpace.addEventListener('click', () => {
         const value = spaceField.value.trim();
-        if (value === '') return;
-        change(value, () => module.ccall('web_add_input', 'number',
-            ['number', 'string', 'number', 'number'], [0, value, 0, 0]),
-               () => userData.inputs.push({ kind: 0, name: value, bytes: null }));
+        if (value !== '') addInput(0, value, null, 0);
     });
     spaceField.addEventListener('keydown', event => {
         if (event.key === 'Enter') addSpace.click();
@@ -464,18 +661,24 @@
         addFiles(Array.from(files.files));
         files.value = '';
     });
-    function optionsChanged() {
+    // --percent and --emission: the spectra read again by the worker.
+    function spectraOptionsChanged() {
         const chosen = { percent: percent.checked, emission: emission.checked };
-        change('options', () => module.ccall('web_input_options', 'number',
-            ['number', 'number', 'string'], [chosen.percent, chosen.emission, solid.value]),
+        change('options', answer => answer === null ? 1 : spectraRead(answer, 'spectra'),
+               async () => userData.spectra > 0
+                   ? ask({ type: 'spectra', ...selected, ...chosen }) : null,
                () => Object.assign(userData, chosen));
     }
-    percent.addEventListener('change', optionsChanged);
-    emission.addEventListener('change', optionsChanged);
-    solid.addEventListener('change', optionsChanged);
+    percent.addEventListener('change', spectraOptionsChanged);
+    emission.addEventListener('change', spectraOptionsChanged);
+    solid.addEventListener('change', () => {
+        const chosen = solid.value;
+        change('options', () => module.ccall('web_page_solid', 'number', ['string'], [chosen]));
+    });
     clear.addEventListener('click', () => {
         solid.value = '';
-        change('forget', () => module._web_clear_inputs(), () => (userData.inputs = []));
+        change('forget', () => module._web_clear_inputs(), () => ask({ type: 'clear' }),
+               () => (userData.spectra = 0));
     });
     document.addEventListener('dragover', event => {
         event.preventDefault();
@@ -515,8 +718,8 @@
         // The table after the first picture's paint, so as not to delay it.
         requestAnimationFrame(() => {
             state.firstPicture = performance.now();
-            status.textContent = `The first picture ${state.firstPicture.toFixed(0)} ms ` +
-                'after the page was opened.';
+            showStatus(`the first picture, ${state.firstPicture.toFixed(0)} ms after the page ` +
+                       'was opened.');
             // Not while a new selection computes (it shows its own table when done).
             setTimeout(() => { if (state.ready) showCoverage(); }, 0);
             scheduleAhead();

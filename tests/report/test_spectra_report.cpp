@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iomanip>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -251,5 +256,36 @@ TEST_F(SpectraReport, LightsAnsweredByChromaticity)
         EXPECT_EQ(f[8], c.locus);
         EXPECT_EQ(f[9], c.srgb);
         EXPECT_EQ(f[10].substr(0, 4), c.cct);
+    }
+}
+
+// The numbers' text is std::to_chars's shortest general form, which the web build's
+// library lacks, to the character: edge values of its choice of notation and of the
+// fewest digits, and a seeded sample of every kind of double.
+TEST(ShortestDecimal, IsToCharsGeneral)
+{
+    auto to_chars_text = [](double v) {
+        char b[40];
+        return std::string(b, std::to_chars(b, b + sizeof b, v, std::chars_format::general).ptr);
+    };
+    // clang-format off
+    const double edges[] = {0.0, -0.0, 1.0, 0.1, 0.3, 2.0 / 3.0, 100.0, 99999.5, 100000.0,
+                            999999.0, 1e6, 1234567.0, 4184902.4, 1e16, 1e21, 1e22, 1e-4, 1e-5,
+                            0.00012345, 1.5e-7, 5e-324, 2.2250738585072014e-308,
+                            1.7976931348623157e308, 830732.4, -0.31271, 9.999999999999999e22};
+    // clang-format on
+    for (double v : edges)
+        EXPECT_EQ(shortest_decimal(v), to_chars_text(v)) << "%.17g: " << v;
+    std::mt19937_64 random(1);
+    int differing = 0;
+    for (int i = 0; i < 200000; i++) {
+        std::uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (i % 2 == 1) // decimals of a few digits at any scale, as tables print
+            v = (double)(bits % 100000000) / std::pow(10.0, (double)(bits >> 59));
+        if (std::isfinite(v) && shortest_decimal(v) != to_chars_text(v) && differing++ < 5)
+            ADD_FAILURE() << std::setprecision(17) << v << ": " << shortest_decimal(v) << " vs "
+                          << to_chars_text(v);
     }
 }

@@ -62,6 +62,37 @@ TEST(UserGamuts, BuiltInSpacesGivenAgainHaveTheirRowsFigures)
     }
 }
 
+// The pairwise coverage tables keep their columns under a key longer than the columns'
+// usual width: the header and every row of each table are as long as one another.
+TEST(UserGamuts, ALongKeyKeepsThePairwiseTablesAligned)
+{
+    Gamut g;
+    std::string error;
+    ASSERT_TRUE(
+        parse_space("a-gamut-with-a-long-key=0.64,0.33,0.3,0.6,0.15,0.06,0.3127,0.329", g, error))
+        << error;
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    print_figures(out, figures(solid(), 100, 0, 1, {g}), Format::text);
+    std::fclose(out);
+    const std::string t(text, size);
+    std::free(text);
+    for (const char* table : {"Coverage on xy", "Coverage on u'v'"}) {
+        SCOPED_TRACE(table);
+        size_t at = t.find(table);
+        ASSERT_NE(at, std::string::npos);
+        at = t.find('\n', at) + 1; // the header of the keys
+        const size_t header = t.find('\n', at) - at;
+        for (int row = 0; row <= space_count; row++) {
+            at = t.find('\n', at) + 1;
+            EXPECT_EQ(t.find('\n', at) - at, header) << "row " << row;
+        }
+        EXPECT_NE(t.find("a-gamut-with-a-long-key", at), std::string::npos);
+    }
+}
+
 // A mesh of the sRGB cube's surface (as a measurement file would give it) has the
 // matrix's CIELAB figures to the accuracy of its flat triangles.
 TEST(UserGamuts, AMeshGamutAgreesWithItsMatrix)

@@ -18,12 +18,16 @@
 // Then the controls: another illuminant, the 10 degree observer and the u'v' diagram must
 // give gamutxy-render's pictures with --illuminant, --observer and --diagram, and the page's
 // coverage table must be gamutxy-report's text for the selection (default and chosen).
+// The status line names the picture on the canvas. The downloads (the canvas as PNG, the
+// solid as PLY and glb, each table as CSV) must be the programs' files: the PNG's pixels
+// gamutxy-render's, the others byte for byte. The user's files are read by the worker:
+// with the worker slowed down, a key's frame must come while a file is being read.
 //
 // Prints the page's timings (load to first picture, key to picture per view), and ends
 // with "N passed, N failed"; the exit status is 1 if any check failed.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -167,6 +171,8 @@ self.postMessage = m => setTimeout(() => post(m), ${tableDelay});
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', error => errors.push(error.message));
+    page.requested = [];
+    page.on('request', request => page.requested.push(new URL(request.url()).pathname));
     await page.goto(url);
     await page.waitForFunction(() => gamutxy.firstPicture !== null || gamutxy.failed !== null,
                                null, { timeout: 60000 });
@@ -196,6 +202,66 @@ async function compare(page, view, what,
 
 const page_puts = page => page.evaluate(() => window.__puts.length);
 
+// The file a click on the control downloads, as bytes.
+async function downloaded(page, control) {
+    const [file] = await Promise.all([page.waitForEvent('download', { timeout: 60000 }),
+                                      page.click(control)]);
+    return readFileSync(await file.path());
+}
+
+// CIELAB's cube root is libm's: the web build's (musl's) and this machine's (glibc's) differ
+// in the last bit for about half of all arguments (1,010,555 of 2,000,000 in (0.009, 1.5)).
+// Where a file shows L*, a* and b* to the last bit (the spectra's CSV, a CIELAB mesh's float
+// vertices) those may differ by what one unit in the cube root's last place makes of them:
+// a* is 500 times a difference of two, about 1e-13 at most; every other byte must be equal.
+const labTolerance = 1e-12;
+// Two CSV texts, equal but for the fields of the named columns, each within labTolerance;
+// the first difference, or null.
+function csvDifference(shown, expected, columns) {
+    const a = shown.split('\n'), b = expected.split('\n');
+    if (a.length !== b.length) return `${a.length} lines, not ${b.length}`;
+    const lab = new Set(b[0].split(',').flatMap((name, i) => (columns.includes(name) ? [i] : [])));
+    for (let i = 0; i < a.length; i++) {
+        if (a[i] === b[i]) continue;
+        const x = a[i].split(','), y = b[i].split(',');
+        const same = x.length === y.length && x.every((field, j) => field === y[j] ||
+            (lab.has(j) && Math.abs(Number(field) - Number(y[j])) <= labTolerance));
+        if (!same) return `line ${i + 1}: ${a[i]} | ${b[i]}`;
+    }
+    return null;
+}
+// Two binary little-endian PLY files of float x, y, z and uchar red, green, blue vertices,
+// equal but for the coordinates, each the same float, the next one, or within labTolerance;
+// the first difference, or null.
+function plyDifference(shown, expected) {
+    const end = expected.indexOf('end_header\n') + 'end_header\n'.length;
+    const vertices = Number(/element vertex (\d+)/.exec(expected.toString('latin1', 0, end))[1]);
+    if (!shown.subarray(0, end).equals(expected.subarray(0, end))) return 'the headers differ';
+    if (shown.length !== expected.length) return `${shown.length} bytes, not ${expected.length}`;
+    for (let v = 0; v < vertices; v++) {
+        const at = end + 15 * v;
+        for (let k = 0; k < 3; k++) {
+            const d = shown.readInt32LE(at + 4 * k) - expected.readInt32LE(at + 4 * k);
+            const x = shown.readFloatLE(at + 4 * k), y = expected.readFloatLE(at + 4 * k);
+            if ((d > 1 || d < -1) && Math.abs(x - y) > labTolerance) return `vertex ${v}: ${x} | ${y}`;
+        }
+        if (!shown.subarray(at + 12, at + 15).equals(expected.subarray(at + 12, at + 15)))
+            return `vertex ${v}'s colour`;
+    }
+    const faces = end + 15 * vertices;
+    return shown.subarray(faces).equals(expected.subarray(faces)) ? null : 'the faces differ';
+}
+
+// The status line's words for a view, as the page names the picture.
+const modelNames = ['sRGB', 'P3-D65', 'Adobe RGB', 'Rec. 2020'];
+function viewName(view, selection = 'D65, 2 degrees') {
+    const model = view.model <= 4 ? modelNames[view.model - 1]
+        : `The optimal colour solid (${selection})`;
+    const plane = ['the xy diagram', 'the X+Y+Z=const triangle', 'the u\'v\' diagram'][view.plane];
+    return `${model} on ${plane}, ${view.surface ? 'surface' : 'wireframe'}`;
+}
+const statusLine = page => page.evaluate(() => document.getElementById('status').textContent);
+
 try {
     // ---- start-up ----
     const { page, errors } = await openPage(args.site);
@@ -214,6 +280,8 @@ try {
     check(layout.title === 'Gamuts projected on the xy plane', 'the title is the window\'s', layout.title);
     check(layout.summary === keySummary, 'the key summary is the one the window prints',
           JSON.stringify(layout.summary));
+    check(!page.requested.some(p => p.endsWith('/favicon.ico')), 'the page asks for no favicon',
+          page.requested.join(' '));
 
     // "Wait a moment..." in the light grey, on the rows about its baseline at 135.
     const startup = await page.evaluate(() => {
@@ -247,6 +315,11 @@ try {
         } else {
             Object.assign(view, change);
             check(after === before + 1, `key ${key} draws one frame`, `${after - before} canvas updates`);
+            if (compareIt) {
+                const shown = await statusLine(page);
+                check(shown.startsWith(viewName(view) + ': '), `after key ${key} the status line names the picture`,
+                      shown);
+            }
         }
         if (compareIt) await compare(page, view, `after key ${key}`);
     }
@@ -298,6 +371,65 @@ try {
               shown.split('\n').find((line, i) => line !== expected.split('\n')[i]));
     }
     await checkTable([], 'D65, 2 degrees');
+
+    // ---- downloads: the picture, the solid shown, the coverage table ----
+    if (args.corrupt === undefined) {
+        const reference = path.join(args.out, 'download-reference');
+        const saved = path.join(args.out, 'download.png');
+        writeFileSync(saved, await downloaded(page, '#save-png'));
+        execFileSync(args.render, ['--model', '3', '-o', reference + '.png']);
+        const png = readPng(saved), expected = readPng(reference + '.png');
+        check(png.width === width && png.height === height && png.rgb.equals(expected.rgb),
+              'the picture downloaded as PNG is gamutxy-render\'s, pixel for pixel');
+        for (const [format, space] of [['ply', 'xyz'], ['glb', 'xyz'], ['ply', 'lab']]) {
+            await page.selectOption('#mesh-space', space);
+            const bytes = await downloaded(page, `#save-${format}`);
+            const file = `${reference}-${space}.${format}`;
+            execFileSync(args.render, ['--model', '3', '--mesh', file, '--mesh-space', space]);
+            const expected = readFileSync(file);
+            const difference = space === 'xyz' ? (bytes.equals(expected) ? null : 'the bytes differ')
+                : plyDifference(bytes, expected);
+            if (!check(difference === null,
+                       `the solid downloaded as ${format} in ${space} is gamutxy-render --mesh's` +
+                       (space === 'lab' ? ' (CIELAB to the last bit of a float)' : ''),
+                       `${difference}; the page's in ${file}.page`))
+                writeFileSync(`${file}.page`, bytes);
+        }
+        const csv = (await downloaded(page, '#coverage-csv')).toString('latin1');
+        check(csv === execFileSync(args.report, ['--csv'], { encoding: 'latin1' }),
+              'the coverage table downloaded as CSV is gamutxy-report --csv\'s');
+
+        // The volume table: references chosen, and one that names nothing refused with
+        // the report's message.
+        async function volumes(list) {
+            const count = await page.evaluate(() => gamutxy.volumeTables.length);
+            await page.fill('#references', list);
+            await page.click('#show-volumes');
+            await page.waitForFunction(n => gamutxy.volumeTables.length > n, count, { timeout: 120000 });
+            return page.evaluate(() => ({ ...gamutxy.volumeTables[gamutxy.volumeTables.length - 1],
+                text: document.getElementById('volume-table').textContent,
+                status: document.getElementById('volume-status').textContent }));
+        }
+        const list = 'srgb,rec2020,pointer';
+        const shown = await volumes(list);
+        check(shown.error === null && shown.text === report(['--volumes', '--reference', list]),
+              `the volume table against ${list} is gamutxy-report --volumes's`, shown.error ?? '');
+        const volumeCsv = (await downloaded(page, '#volume-csv')).toString('latin1');
+        check(volumeCsv === execFileSync(args.report, ['--volumes', '--reference', list, '--csv'],
+                                         { encoding: 'latin1' }),
+              'the volume table downloaded as CSV is gamutxy-report\'s');
+        console.log(`timing: the volume table against ${list}: ${shown.ms.toFixed(1)} ms`);
+        let expectedError = '';
+        try {
+            execFileSync(args.report, ['--volumes', '--reference', 'srgb,nothing'], { stdio: 'pipe' });
+        } catch (error) {
+            expectedError = error.stderr.toString().trim().replace(/^gamutxy-report: /, '');
+        }
+        const refused = await volumes('srgb,nothing');
+        check(expectedError !== '' && refused.error === expectedError && refused.status === expectedError,
+              'a reference that names nothing is refused with gamutxy-report\'s message',
+              JSON.stringify([refused.error, expectedError]));
+    }
 
     let extra = 0;
     async function compareRendered(options, what) {
@@ -369,6 +501,29 @@ try {
         await slow.waitForFunction(() => gamutxy.tables.length > 0, null, { timeout: 60000 });
         const table = await slow.evaluate(() => document.getElementById('coverage').textContent);
         check(table === report([]), 'then the worker\'s table is gamutxy-report\'s');
+
+        // A file is read by the worker: a key's frame comes while it is read, and then the
+        // picture has the file's spectra, as gamutxy-render draws them.
+        const spectraDir = path.join(path.dirname(new URL(import.meta.url).pathname),
+                                     '../../fuzz/corpus/spectra');
+        await slow.setInputFiles('#files', path.join(spectraDir, 'reflectance.csv'));
+        const keys = await slow.evaluate(() => gamutxy.keyToPicture.length);
+        await slow.keyboard.press('2');
+        await slow.waitForFunction(n => gamutxy.keyToPicture.length > n, keys, { timeout: 3000 });
+        const reading = await slow.evaluate(() => ({ inputs: gamutxy.inputs.length,
+                                                     frames: gamutxy.keyToPicture.length }));
+        check(reading.inputs === 0, 'a key\'s frame is drawn while a file is read', JSON.stringify(reading));
+        await slow.waitForFunction(() => gamutxy.inputs.length > 0 && !gamutxy.busy, null,
+                                   { timeout: 60000 });
+        const added = await slow.evaluate(() => gamutxy.inputs[0]);
+        check(added.ok, 'then the file is read', JSON.stringify(added));
+        const file = path.join(args.out, `slow-${++extra}.png`);
+        execFileSync(path.resolve(args.render), ['--spectra', 'reflectance.csv', '--model', '2', '-o', file],
+                     { cwd: spectraDir });
+        const png = readPng(file);
+        await compare(slow, { model: 2, plane: 0, surface: 0 }, 'the spectra read while keys were taken',
+                      { name: 'gamutxy-render --spectra reflectance.csv --model 2', rgb: png.rgb,
+                        hash: sha256(png.rgb) });
     }
 
     // ---- the CIELAB view: L's button, the arrow keys and a drag ----
@@ -391,6 +546,9 @@ try {
         await solid.click('button[data-key="l"]');
         await settled();
         await compareLab('L\'s button');
+        const named = await statusLine(solid);
+        check(named.startsWith('The optimal colour solid (D65, 2 degrees) in CIELAB, wireframe: '),
+              'the status line names the CIELAB view', named);
         await solid.keyboard.press('ArrowRight');
         await settled();
         angle.azimuth -= 15;
@@ -447,6 +605,9 @@ try {
         await volume.selectOption('#rings-gamut', 'srgb');
         await volume.selectOption('#rings-reference', 'rec2020');
         await figure('#show-rings', ['--rings', 'srgb,rec2020'], 'the rings of sRGB against Rec. 2020');
+        const named = await statusLine(volume);
+        check(named.startsWith('The gamut rings of srgb against rec2020: '),
+              'the status line names the picture of colour volume', named);
         await volume.check('#intersection');
         await figure('#show-rings', ['--rings', 'srgb,rec2020', '--intersection'], 'with their intersection');
         await volume.fill('#slice-lightness', '50');
@@ -517,6 +678,39 @@ try {
         await userTable(options.slice(0, 6), 'profile and measurements');
         const summaryShown = await user.evaluate(() => document.getElementById('summary').textContent);
         check(summaryShown.includes("[U]: u'v'\n"), 'the key summary is an extended run\'s', summaryShown);
+        const fits = await user.evaluate(() => {
+            const box = document.getElementById('summary');
+            return { scroll: box.scrollWidth, client: box.clientWidth };
+        });
+        check(fits.scroll <= fits.client, 'the key summary\'s lines stay in its box', JSON.stringify(fits));
+
+        // The spectra's table, as text and CSV.
+        const spectraShown = await user.evaluate(() => document.getElementById('spectra-table').textContent);
+        const spectraExpected = inRun(args.report, options);
+        check(spectraShown === spectraExpected, 'the spectra\'s table is gamutxy-report --spectra\'s',
+              spectraShown.split('\n').find((line, i) => line !== spectraExpected.split('\n')[i]));
+        const spectraCsv = (await downloaded(user, '#spectra-csv')).toString('latin1');
+        const spectraCsvExpected = execFileSync(args.report, [...options, '--csv'],
+                                                { cwd: inputs, encoding: 'latin1' });
+        const spectraCsvDifference = csvDifference(spectraCsv, spectraCsvExpected, ['L', 'a', 'b']);
+        check(spectraCsvDifference === null,
+              'the spectra\'s table downloaded as CSV is gamutxy-report\'s (L*a*b* to the last bit)',
+              spectraCsvDifference);
+
+        // The volume table of the user's gamuts, against a built-in space and one of theirs.
+        {
+            await user.fill('#references', 'rec2020,mine');
+            await user.click('#show-volumes');
+            await user.waitForFunction(() => gamutxy.volumeTables.length > 0, null, { timeout: 120000 });
+            const shown = await user.evaluate(() => ({ ...gamutxy.volumeTables[0],
+                text: document.getElementById('volume-table').textContent }));
+            const expected = inRun(args.report, ['--volumes', '--reference', 'rec2020,mine',
+                                                  ...options.slice(0, 6)]);
+            check(shown.error === null && shown.text === expected,
+                  'the volume table of the user\'s gamuts is gamutxy-report --volumes\'s',
+                  shown.error ?? shown.text.split('\n').find((line, i) => line !== expected.split('\n')[i]));
+            console.log(`timing: the volume table of the user's gamuts: ${shown.ms.toFixed(1)} ms`);
+        }
 
         await user.evaluate(() => {
             const select = document.getElementById('solid');
@@ -526,6 +720,15 @@ try {
         last = await changes(5);
         shown.model = 6;
         await compareUser([...options, '--solid', 'surface3'], 'the measurements\' solid as model 6');
+        {
+            await user.selectOption('#mesh-space', 'xyz');
+            const bytes = await downloaded(user, '#save-ply');
+            const file = path.join(args.out, 'user-solid.ply');
+            inRun(args.render, [...options, '--solid', 'surface3', '--model', '6', '--mesh', file,
+                                '--mesh-space', 'xyz']);
+            check(bytes.equals(readFileSync(file)), 'the user\'s solid downloaded as PLY is gamutxy-render --mesh\'s',
+                  `${bytes.length} bytes`);
+        }
         await user.keyboard.press('S');
         await user.waitForFunction(() => !gamutxy.busy);
         shown.surface = 1;
