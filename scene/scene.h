@@ -11,6 +11,36 @@ void display();
 // model's display colours lifted by brighten, black for model 5.
 void drawlocus();
 
+// In an extended run, over the solid: ticks every 0.1 numbered on the axes of the xy and
+// u'v' diagrams, and on every diagram a tick across the spectral locus, outside it, at
+// 460, 470 .. 620 and 700 nm, labelled with the wavelength beyond it.
+void drawmarks();
+
+// A label's place beside a point: the box of its text (left and top pixel, width and
+// height), and what it is asked for: the anchor (the point, in pixels), the direction it
+// prefers to stand in (a unit vector), the gap wanted between the anchor and its nearest
+// edge, the greatest turn from that direction it may take (degrees), and its size.
+struct LabelBox {
+    int x, y, w, h;
+};
+struct LabelRequest {
+    double ax, ay, nx, ny, distance, spread;
+    int w, h;
+};
+
+// Places the labels in order, none overlapping another, an obstacle or the drawing
+// area's edge: each at its own distance and direction if that is clear, else at the first
+// clear place turned by up to its spread (in steps of 25 degrees, nearest first), then
+// the same up to 96 pixels farther out;
+// moved[i] then says it stands aside (and wants a leader line). A label with no clear
+// place at all keeps its own (unmoved).
+void place_labels(const LabelRequest* requests, int n, const LabelBox* obstacles, int m,
+                  LabelBox* boxes, bool* moved);
+
+// A line in the current colour from `from` pixels out of the label's anchor to the
+// nearest point of its box, when the box is farther than that.
+void leader_line(const LabelRequest& r, const LabelBox& box, double from);
+
 // The RGB unit cube of models 1..4 seen from above: the faces R = 1, G = 1, B = 1,
 // each swept twice, as one batch of depth-tested points.
 void drawcube();
