@@ -52,7 +52,7 @@ void print_key_summary()
                "[X/Z]: xy / X+Y+Z=const\n",
                stderr);
     if (extended == 1)
-        std::fputs("[U]: u'v'\n", stderr);
+        std::fputs("[U]: u'v'\n[0]: no solid\n", stderr);
     if (extended == 1 && lab_view_frame != nullptr)
         std::fputs("[L]: the solid in CIELAB; arrow keys or dragging turn it\n", stderr);
     if (extra_solid_name != nullptr)
@@ -130,6 +130,10 @@ void keyboard(unsigned char key, int, int)
         } else if (extended == 1 && lab_view_frame != nullptr) {
             request(lab_view, 1);
         }
+        break;
+    case '0': // outlines, patches and spectra alone
+        if (extended == 1)
+            request(model, 0);
         break;
     case '6':
         if (extra_solid != nullptr)

@@ -26,12 +26,12 @@ bool info_option(int argc, const char* const* argv, int& status);
 // the luminance scale, then the selected illuminant and observer (see set_selection).
 void prepare();
 
-// The nine-line key summary, on the standard error stream; in an extended run a line for
-// key U, and one for key L when the CIELAB view is set, before the last.
+// The nine-line key summary, on the standard error stream; in an extended run lines for
+// keys U and 0, and one for key L when the CIELAB view is set, before the last.
 void print_key_summary();
 
 // GLUT keyboard callback: 1..5 select the model, W/S wireframe or surface, X/Z the
-// diagram, in an extended run U the u'v' diagram and L the CIELAB view (when a front end
+// diagram, in an extended run 0 no solid, U the u'v' diagram and L the CIELAB view (when a front end
 // has set scene's lab_view_frame), and in a run with a picture R switches between it and the
 // diagram; ESC, Q and q end the process with status 0; every other key does nothing.
 void keyboard(unsigned char key, int x, int y);

@@ -32,7 +32,7 @@ static const char* const render_usage_format =
     "\n"
     "  --model N       1 sRGB, 2 P3-D65, 3 Adobe RGB, 4 Rec. 2020, 5 the optimal colour\n"
     "                  solid under the illuminant (default 5), 6 the solid of --solid\n"
-    "                  (its default)\n"
+    "                  (its default), none: no solid, for outlines, patches and spectra\n"
     "  --diagram D     xy: the xy chromaticity diagram (default);\n"
     "                  triangle: the X+Y+Z=const triangle;\n"
     "                  uv: the CIE 1976 u'v' diagram\n"
@@ -100,8 +100,12 @@ static bool value_of(int argc, const char* const* argv, int& i, std::string& val
 
 static bool parse_model(const std::string& value, int& model, std::string& error)
 {
+    if (value == "none") { // outlines, patches and spectra alone
+        model = 0;
+        return true;
+    }
     if (value.size() != 1 || value[0] < '1' || value[0] > '6') {
-        error = "--model must be 1 to 5, or 6 with --solid, not '" + value + "'";
+        error = "--model must be 1 to 5, 6 with --solid, or none, not '" + value + "'";
         return false;
     }
     model = value[0] - '0';

@@ -126,6 +126,8 @@ int render_main(int argc, const char* const* argv)
     if (options.version)
         return print(render_version);
     use_start_options(options.start);
+    if (options.view.model == 0)
+        extended = 1; // no solid is a picture no key of the default run shows
     if (options.picture.kind != PictureRequest::Kind::none)
         return write_picture(options);
     if (!options.all_dir.empty())

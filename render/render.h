@@ -20,7 +20,7 @@
 
 // One state of the viewer's three keyed settings.
 struct View {
-    int model;   // 1..5, as the keys 1..5; 6: the user's solid (--solid)
+    int model;   // 1..5, as the keys 1..5; 6: the user's solid (--solid); 0: none
     int plane;   // 0: xy diagram (X), 1: X+Y+Z=const triangle (Z), 2: u'v' (U)
     int surface; // 0: wireframe (W), 1: surface (S)
 };

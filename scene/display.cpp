@@ -131,6 +131,17 @@ static void first_time()
     calcloci();
 }
 
+void set_shown_matrices()
+{
+    if (model != 0) {
+        setmatrix();
+        return;
+    }
+    model = 5; // no model of its own, so model 5's, as the user's solid (6) takes
+    setmatrix();
+    model = 0;
+}
+
 void display()
 {
     if (go != 1)
@@ -154,7 +165,7 @@ void display()
         glColor4f(0.8f, 0.8f, 0.8f, 0.0f);
         render_string(0, 105, extra_solid_name);
     }
-    setmatrix();
+    set_shown_matrices();
     drawlocus();
     if (model >= 1 && model <= 4)
         drawcube();

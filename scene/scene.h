@@ -7,6 +7,10 @@
 // solid of `model`, and ends the redraw cycle (idle callback removed, `go` = 0).
 void display();
 
+// setmatrix for the frame: model 0, no solid (an extended run's key 0), shows the locus
+// and the patches in model 5's colours, as the user's solid does, whatever came before.
+void set_shown_matrices();
+
 // The spectral locus (801 points) and the purple line (201 points), in the selected
 // model's display colours lifted by brighten, black for model 5.
 void drawlocus();

@@ -430,7 +430,7 @@ void labels(const LabSolid& s)
 void draw_lab_view()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    setmatrix();
+    set_shown_matrices();
     const LabSolid& s = solid_of(model);
     const Camera c = camera();
     clear_buffers();
@@ -539,7 +539,7 @@ void text(svg::Document& d, int x, int y, const std::string& t, svg::Colour c)
 
 svg::Document lab_view_svg()
 {
-    setmatrix();
+    set_shown_matrices();
     const LabSolid& s = solid_of(model); // its grid, and the names
     const LabSolid surface_solid = surface == 1 ? lab_picture_solid(model) : LabSolid{};
     const Camera c = camera();
