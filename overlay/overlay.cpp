@@ -6,6 +6,7 @@
 #include <memory>
 #include <cmath>
 
+#include "colorimetry/colorimetry.h"
 #include "models/models.h"
 #include "overlay/overlay.h"
 #include "raster/raster.h"
@@ -25,6 +26,7 @@ bool load_user_data(const InputOptions& o, std::string& error)
     d.spectra = u.spectra;
     d.solid = u.solid;
     d.notes = u.notes;
+    d.emission = o.spectra_options.emission;
     use_user_data(d);
     if (o.any())
         extended = 1;
@@ -87,25 +89,91 @@ static void outline(const std::vector<Point2d>& p)
     }
 }
 
-// A 3 x 3 dot in the colour's display colour, centred on its chromaticity; false when
-// the colour has none (black).
-static bool dot(const ColourPoint& c, int& x, int& y)
+// The optimal solid of the selection the loci were last computed for, made when a
+// sample first asks and again for another selection.
+static const OptimalSolid& optimal_now()
+{
+    static OptimalSolid solid;
+    static std::string made_for;
+    const std::string selection =
+        std::string(selected_illuminant()) + "/" + std::to_string(selected_observer());
+    if (selection != made_for) {
+        solid = optimal_from_tables();
+        made_for = selection;
+    }
+    return solid;
+}
+
+bool beyond_optimal(const ColourPoint& c)
+{
+    if (data.emission)
+        return false; // lights: no surface colour they could fail to be
+    return inside_optimal(optimal_now(), c.X, c.Y, c.Z, 1e-6) == Where::out;
+}
+
+// Every point of a marker's shape out to `radius` (the larger offset for a square, the
+// sum of both for a diamond), in the current colour: each ring drawn over the one before.
+static void marker_fill(int x, int y, bool diamond, int radius)
+{
+    glBegin(GL_POINTS);
+    for (int dy = -radius; dy <= radius; dy++)
+        for (int dx = -radius; dx <= radius; dx++) {
+            const int reach = diamond ? std::abs(dx) + std::abs(dy)
+                                      : std::max(std::abs(dx), std::abs(dy));
+            if (reach <= radius && inside(x + dx, y + dy))
+                glVertex2i(x + dx, y + dy);
+        }
+    glEnd();
+}
+
+// A sample's marker centred on its chromaticity: its display colour inside a light ring
+// and a dark one, so that it shows on any solid and on the background; a square (the
+// colour 3 x 3, 7 x 7 in all) for a colour a surface can have, a diamond (the colour out
+// to 2, 9 pixels across) for one beyond the optimal solid. False when the colour has no
+// place (black).
+static bool marker(const ColourPoint& c, bool beyond, int& x, int& y)
 {
     if (!placeable(c.X, c.Y, c.Z))
         return false;
     proj(c.X, c.Y, (c.X + c.Y) + c.Z, x, y);
     if (x == -1 && y == -1)
         return false;
+    const int core = beyond ? 2 : 1;
+    set_colour(20, 20, 20);
+    marker_fill(x, y, beyond, core + 2);
+    set_colour(235, 235, 235);
+    marker_fill(x, y, beyond, core + 1);
     int r, g, b;
     rgb(c.X, c.Y, c.Z, r, g, b);
     set_colour(r, g, b);
-    glBegin(GL_POINTS);
-    for (int dy = -1; dy <= 1; dy++)
-        for (int dx = -1; dx <= 1; dx++)
-            if (inside(x + dx, y + dy))
-                glVertex2i(x + dx, y + dy);
-    glEnd();
+    marker_fill(x, y, beyond, core);
     return true;
+}
+
+// The spectra's labels beside their markers, each clear of the others and of every
+// marker; one set aside is joined to its marker by a leader line.
+static void sample_labels(const std::vector<const ColourPoint*>& labelled,
+                          const std::vector<LabelBox>& markers,
+                          const std::vector<std::pair<int, int>>& at)
+{
+    const size_t n = labelled.size();
+    std::vector<LabelRequest> r(n);
+    std::vector<LabelBox> boxes(n);
+    const std::unique_ptr<bool[]> moved = std::make_unique<bool[]>(n);
+    for (size_t i = 0; i < n; i++)
+        r[i] = {(double)at[i].first, (double)at[i].second, 1.0, 0.0, 6.0, 180.0,
+                9 * (int)labelled[i]->label.size() + 2, 14}; // with the casing
+    place_labels(r.data(), (int)n, markers.data(), (int)markers.size(), boxes.data(),
+                 moved.get());
+    for (size_t i = 0; i < n; i++)
+        if (moved[i]) { // cased as the markers are
+            set_colour(20, 20, 20);
+            leader_line(r[i], boxes[i], 5.0);
+            set_colour(235, 235, 235);
+            leader_line(r[i], boxes[i], 5.0);
+        }
+    for (size_t i = 0; i < n; i++)
+        cased_string(boxes[i].x + 1, boxes[i].y + 11, labelled[i]->label.c_str());
 }
 
 void draw_overlays(const int* list, int count)
@@ -132,13 +200,23 @@ void draw_overlays(const int* list, int count)
         names[count + i] = data.gamuts[i].name.c_str();
     }
     int x, y;
-    for (const ColourPoint& p : data.patches)
-        dot(p, x, y);
-    for (const ColourPoint& p : data.spectra)
-        if (dot(p, x, y)) {
-            set_colour(204, 204, 204);
-            render_string(x + 4, y - 3, p.label.c_str());
+    std::vector<LabelBox> markers;
+    for (const ColourPoint& p : data.patches) {
+        const bool beyond = beyond_optimal(p);
+        if (marker(p, beyond, x, y))
+            markers.push_back({x - 4, y - 4, 9, 9}); // the diamond's reach; the square's is 3
+    }
+    std::vector<const ColourPoint*> labelled;
+    std::vector<std::pair<int, int>> at;
+    for (const ColourPoint& p : data.spectra) {
+        const bool beyond = beyond_optimal(p);
+        if (marker(p, beyond, x, y)) {
+            markers.push_back({x - 4, y - 4, 9, 9}); // the diamond's reach; the square's is 3
+            labelled.push_back(&p);
+            at.push_back({x, y});
         }
+    }
+    sample_labels(labelled, markers, at);
     draw_legend(names.data(), colours.get(), (int)entries);
 }
 

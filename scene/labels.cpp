@@ -69,6 +69,17 @@ void place_labels(const LabelRequest* requests, int n, const LabelBox* obstacles
     }
 }
 
+void cased_string(int x, int y, const char* text)
+{
+    set_colour(20, 20, 20);
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++)
+            if (dx != 0 || dy != 0)
+                render_string(x + dx, y + dy, text);
+    set_colour(235, 235, 235);
+    render_string(x, y, text);
+}
+
 void leader_line(const LabelRequest& r, const LabelBox& box, double from)
 {
     // From `from` pixels out of the anchor towards the box to the box's nearest point.

@@ -41,6 +41,10 @@ struct LabelRequest {
 void place_labels(const LabelRequest* requests, int n, const LabelBox* obstacles, int m,
                   LabelBox* boxes, bool* moved);
 
+// Text that reads on any colour: light, over the same text in dark one pixel off in
+// each of the eight directions.
+void cased_string(int x, int y, const char* text);
+
 // A line in the current colour from `from` pixels out of the label's anchor to the
 // nearest point of its box, when the box is farther than that.
 void leader_line(const LabelRequest& r, const LabelBox& box, double from);

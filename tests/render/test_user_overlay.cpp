@@ -1,5 +1,6 @@
 // The user's gamuts in the pictures: outlines where the built-in overlay puts the same
-// triangle, patches as 3 x 3 dots in their colours, and a gamut's solid as model 6,
+// triangle, patches and spectra as markers in their colours with labels that stand apart,
+// and a gamut's solid as model 6,
 // covering what the built-in solid of the same space covers.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "colorimetry/colorimetry.h"
 #include "input/input.h"
 #include "models/models.h"
 #include "raster/raster.h"
@@ -86,26 +88,92 @@ TEST_F(UserOverlay, OutlineWhereTheBuiltInTriangleIs)
     }
 }
 
-// A patch is a 3 x 3 dot centred on its chromaticity's pixel, in its display colour.
-TEST_F(UserOverlay, PatchesAreDotsInTheirColours)
+// A patch's marker, centred on its chromaticity's pixel: its display colour inside a
+// light ring and a dark one, on any solid; a square (3 x 3 of colour) for a colour a
+// surface can have, a diamond (colour out to 2 steps) for one beyond the optimal solid
+// (brighter than the white, or a lone spectral line's chromaticity at half the white's
+// luminance); and for the spectra of lights (--emission) never the diamond.
+TEST_F(UserOverlay, PatchesAreMarkersInTheirColours)
 {
-    draw_view({1, 0, 0});
+    const int j = (520 - 380) * 2; // 520 nm
+    const struct {
+        ColourPoint p;
+        bool emission, beyond;
+    } cases[] = {
+        {{"a", 0.2, 0.3, 0.1}, false, false},
+        {{"bright", 0.9505 * 1.2, 1.2, 1.089 * 1.2}, false, true},
+        {{"line", 0.5 * cmf_x[j] / cmf_y[j], 0.5, 0.5 * cmf_z[j] / cmf_y[j]}, false, true},
+        {{"lamp", 0.9505 * 1.2, 1.2, 1.089 * 1.2}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.p.label);
+        draw_view({1, 0, 1});
+        UserData u;
+        u.patches = {c.p};
+        u.emission = c.emission;
+        use_user_data(u);
+        EXPECT_EQ(beyond_optimal(c.p), c.beyond);
+        draw_overlays(nullptr, 0);
+        int x, y;
+        proj(c.p.X, c.p.Y, (c.p.X + c.p.Y) + c.p.Z, x, y);
+        int r, g, b;
+        rgb(c.p.X, c.p.Y, c.p.Z, r, g, b);
+        const int core = c.beyond ? 2 : 1;
+        const struct {
+            int dx, dy;
+            std::uint8_t r, g, b;
+        } pixels[] = {
+            {0, 0, (std::uint8_t)r, (std::uint8_t)g, (std::uint8_t)b},
+            {-core, 0, (std::uint8_t)r, (std::uint8_t)g, (std::uint8_t)b},
+            {0, core, (std::uint8_t)r, (std::uint8_t)g, (std::uint8_t)b},
+            {core + 1, 0, 235, 235, 235},
+            {0, -(core + 1), 235, 235, 235},
+            {core + 2, 0, 20, 20, 20},
+            {-(core + 2), 0, 20, 20, 20},
+        };
+        for (const auto& q : pixels) {
+            std::uint8_t p[3];
+            softgl::pixel(x + q.dx, y + q.dy, p);
+            EXPECT_EQ(p[0], q.r) << q.dx << ", " << q.dy;
+            EXPECT_EQ(p[1], q.g) << q.dx << ", " << q.dy;
+            EXPECT_EQ(p[2], q.b) << q.dx << ", " << q.dy;
+        }
+        std::uint8_t corner[3]; // the square's dark corner; beyond the diamond's reach
+        softgl::pixel(x + 3, y + 3, corner);
+        EXPECT_EQ(corner[0] == 20 && corner[1] == 20 && corner[2] == 20, !c.beyond);
+    }
+}
+
+// Spectra of one chromaticity (greys of several lightnesses, one over the white) share
+// one point: each label finds a place of its own, clear of the others and of the markers.
+TEST_F(UserOverlay, LabelsOfOneChromaticityStandApart)
+{
+    draw_view({1, 0, 1});
     UserData u;
-    u.patches = {{"a", 0.2, 0.3, 0.1}};
+    for (int k = 1; k <= 7; k++)
+        u.spectra.push_back({"grey " + std::to_string(10 * k), 0.9505 * 0.12 * k, 0.12 * k,
+                             1.089 * 0.12 * k});
     use_user_data(u);
+    softgl::clear_log();
     draw_overlays(nullptr, 0);
     int x, y;
-    proj(0.2, 0.3, 0.6, x, y);
-    int r, g, b;
-    rgb(0.2, 0.3, 0.1, r, g, b);
-    const std::uint8_t* px = softgl::image();
-    for (int dy = -1; dy <= 1; dy++)
-        for (int dx = -1; dx <= 1; dx++) {
-            const int at = 3 * ((y + dy) * W + x + dx);
-            EXPECT_EQ(px[at], r);
-            EXPECT_EQ(px[at + 1], g);
-            EXPECT_EQ(px[at + 2], b);
+    proj(0.9505, 1.0, (0.9505 + 1.0) + 1.089, x, y);
+    std::vector<softgl::Text> labels; // the light text over each label's casing
+    for (const softgl::Text& t : softgl::texts())
+        if (t.r == (float)(235 / 255.0) && t.bytes.rfind("grey", 0) == 0)
+            labels.push_back(t);
+    ASSERT_EQ(labels.size(), 7u);
+    const int marker[4] = {x - 4, y - 4, x + 5, y + 5}; // left, top, right, bottom (past)
+    for (size_t i = 0; i < labels.size(); i++) {
+        const int l = labels[i].x, t = labels[i].y - 12, r = l + 9 * 7, b = labels[i].y + 3;
+        EXPECT_TRUE(r <= marker[0] || l >= marker[2] || b <= marker[1] || t >= marker[3])
+            << labels[i].bytes << " over the marker";
+        for (size_t k = 0; k < i; k++) {
+            const int l2 = labels[k].x, t2 = labels[k].y - 12, r2 = l2 + 63, b2 = labels[k].y + 3;
+            EXPECT_TRUE(r <= l2 || l >= r2 || b <= t2 || t >= b2)
+                << labels[i].bytes << " over " << labels[k].bytes;
         }
+    }
 }
 
 // Model 6 of the sRGB primaries covers what model 1's surface covers, with no pin-holes.
