@@ -40,22 +40,9 @@ void use_user_data(const UserData& u)
                                                                    : nullptr);
 }
 
-// clang-format off
-// Colours of the user's outlines, apart from the built-in spaces' palette; taken in turn.
-static const int user_palette[6][3] = {
-    { 255,  90,  90 }, // red
-    { 110, 200, 255 }, // sky blue
-    { 190, 255,  60 }, // lime
-    { 220, 150, 255 }, // lilac
-    { 255, 210, 150 }, // sand
-    { 150, 255, 210 }, // mint
-};
-// clang-format on
-
 void user_colour(int i, int rgb[3])
 {
-    for (int k = 0; k < 3; k++)
-        rgb[k] = user_palette[i % 6][k];
+    outline_colour(i, rgb);
 }
 
 const UserData& user_data()
@@ -75,7 +62,7 @@ static void pixel_of(Point2d c, int& x, int& y)
     proj(c.x, c.y, 1.0, x, y);
 }
 
-static void outline(const std::vector<Point2d>& p)
+static void outline(const std::vector<Point2d>& p, bool casing)
 {
     const size_t n = p.size();
     for (const Point2d& c : p)
@@ -85,7 +72,7 @@ static void outline(const std::vector<Point2d>& p)
         int x1, y1, x2, y2;
         pixel_of(p[i], x1, y1);
         pixel_of(p[(i + 1) % n], x2, y2);
-        gline(x1, y1, x2, y2);
+        outline_line(x1, y1, x2, y2, casing);
     }
 }
 
@@ -139,7 +126,7 @@ static bool marker(const ColourPoint& c, bool beyond, int& x, int& y)
     if (x == -1 && y == -1)
         return false;
     const int core = beyond ? 2 : 1;
-    set_colour(20, 20, 20);
+    set_colour(outline_casing, outline_casing, outline_casing);
     marker_fill(x, y, beyond, core + 2);
     set_colour(235, 235, 235);
     marker_fill(x, y, beyond, core + 1);
@@ -166,14 +153,13 @@ static void sample_labels(const std::vector<const ColourPoint*>& labelled,
     place_labels(r.data(), (int)n, markers.data(), (int)markers.size(), boxes.data(),
                  moved.get());
     for (size_t i = 0; i < n; i++)
-        if (moved[i]) { // cased as the markers are
-            set_colour(20, 20, 20);
-            leader_line(r[i], boxes[i], 5.0);
+        if (moved[i]) {
             set_colour(235, 235, 235);
             leader_line(r[i], boxes[i], 5.0);
         }
+    static const int light[3] = {235, 235, 235};
     for (size_t i = 0; i < n; i++)
-        cased_string(boxes[i].x + 1, boxes[i].y + 11, labelled[i]->label.c_str());
+        cased_string(boxes[i].x + 1, boxes[i].y + 11, labelled[i]->label.c_str(), light);
 }
 
 void draw_overlays(const int* list, int count)
@@ -189,15 +175,24 @@ void draw_overlays(const int* list, int count)
     std::vector<const char*> names(entries);
     const std::unique_ptr<int[][3]> colours = std::make_unique<int[][3]>(entries);
     for (int i = 0; i < count; i++) {
-        overlay_outline(list[i]);
-        overlay_legend_entry(list[i], names[i], colours[i]);
+        names[i] = overlay_name(list[i]);
+        outline_colour(i, colours[i]);
     }
     for (size_t i = 0; i < data.gamuts.size(); i++) {
-        int* c = colours[count + i];
-        user_colour((int)i, c);
-        set_colour(c[0], c[1], c[2]);
-        outline(data.gamuts[i].outline);
         names[count + i] = data.gamuts[i].name.c_str();
+        outline_colour(count + (int)i, colours[count + i]);
+    }
+    for (bool casing : {true, false}) { // every casing first, then every colour
+        for (int i = 0; i < count; i++)
+            overlay_outline(list[i], i, casing);
+        for (size_t i = 0; i < data.gamuts.size(); i++) {
+            const int* c = colours[count + i];
+            if (casing)
+                set_colour(outline_casing, outline_casing, outline_casing);
+            else
+                set_colour(c[0], c[1], c[2]);
+            outline(data.gamuts[i].outline, casing);
+        }
     }
     int x, y;
     std::vector<LabelBox> markers;

@@ -56,5 +56,7 @@ bool placeable(double X, double Y, double Z);
 // Never for the spectra of lights. Needs the loci (the viewer's first frame).
 bool beyond_optimal(const ColourPoint& c);
 
-// The colour of the user's gamut i in the outlines and the legend.
+// The colour of the user's gamut i in the outlines and the legend when no built-in space is
+// outlined before it: outline colour i (in a picture with built-in outlines, the user's
+// follow them in the colours after theirs).
 void user_colour(int i, int rgb[3]);

@@ -69,14 +69,14 @@ void place_labels(const LabelRequest* requests, int n, const LabelBox* obstacles
     }
 }
 
-void cased_string(int x, int y, const char* text)
+void cased_string(int x, int y, const char* text, const int rgb[3])
 {
-    set_colour(20, 20, 20);
+    set_colour(outline_casing, outline_casing, outline_casing);
     for (int dy = -1; dy <= 1; dy++)
         for (int dx = -1; dx <= 1; dx++)
             if (dx != 0 || dy != 0)
                 render_string(x + dx, y + dy, text);
-    set_colour(235, 235, 235);
+    set_colour(rgb[0], rgb[1], rgb[2]);
     render_string(x, y, text);
 }
 

@@ -393,6 +393,12 @@ std::string solids_selection;
 std::unique_ptr<LabSolid> wire;
 std::string wire_name;
 
+// The wire's red, apart from the solids' colours and the grey of the ground.
+void wire_colour(int rgb[3])
+{
+    rgb[0] = 255, rgb[1] = 90, rgb[2] = 90;
+}
+
 const LabSolid& solid_of(int m)
 {
     const std::string selection =
@@ -443,7 +449,7 @@ void draw_lab_view()
     }
     if (wire) {
         int rgb_[3];
-        user_colour(0, rgb_);
+        wire_colour(rgb_);
         draw_lines(c, wire->grid_lab, rgb_, Depth::over);
     }
     draw_patches(c, s.Xn, s.Zn);
@@ -453,7 +459,7 @@ void draw_lab_view()
     axis_letters(c);
     if (wire) {
         int rgb_[3];
-        user_colour(0, rgb_);
+        wire_colour(rgb_);
         const char* name = wire_name.c_str();
         draw_legend(&name, reinterpret_cast<const int(*)[3]>(rgb_), 1);
     }
@@ -587,7 +593,7 @@ svg::Document lab_view_svg()
     }
     if (wire) {
         int w[3];
-        user_colour(0, w);
+        wire_colour(w);
         const svg::Colour wc{w[0], w[1], w[2]};
         std::vector<Painted> over;
         add_segments(over, c, wire->grid_lab, &wc, s.Xn, s.Zn);
@@ -644,7 +650,7 @@ svg::Document lab_view_svg()
     }
     if (wire) {
         int w[3];
-        user_colour(0, w);
+        wire_colour(w);
         const int x = width - 4 - 9 * (int)wire_name.size();
         text(d, x, 15, wire_name, {w[0], w[1], w[2]});
     }

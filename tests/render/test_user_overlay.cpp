@@ -79,11 +79,13 @@ TEST_F(UserOverlay, OutlineWhereTheBuiltInTriangleIs)
                 b.push_back(p);
         EXPECT_EQ(a, b);
         ASSERT_FALSE(b.empty());
-        int c[3];
+        int c[3], x, y;
         user_colour(0, c);
-        EXPECT_EQ(user[3 * b[0]], c[0]);
-        EXPECT_EQ(user[3 * b[0] + 1], c[1]);
-        EXPECT_EQ(user[3 * b[0] + 2], c[2]);
+        proj(0.64, 0.33, 1.0, x, y); // the red corner, in the colour; the casing beside it
+        const int at = 3 * (y * W + x);
+        EXPECT_EQ(user[at], c[0]);
+        EXPECT_EQ(user[at + 1], c[1]);
+        EXPECT_EQ(user[at + 2], c[2]);
         use_user_data(UserData{});
     }
 }
@@ -128,8 +130,8 @@ TEST_F(UserOverlay, PatchesAreMarkersInTheirColours)
             {0, core, (std::uint8_t)r, (std::uint8_t)g, (std::uint8_t)b},
             {core + 1, 0, 235, 235, 235},
             {0, -(core + 1), 235, 235, 235},
-            {core + 2, 0, 20, 20, 20},
-            {-(core + 2), 0, 20, 20, 20},
+            {core + 2, 0, outline_casing, outline_casing, outline_casing},
+            {-(core + 2), 0, outline_casing, outline_casing, outline_casing},
         };
         for (const auto& q : pixels) {
             std::uint8_t p[3];
@@ -140,7 +142,7 @@ TEST_F(UserOverlay, PatchesAreMarkersInTheirColours)
         }
         std::uint8_t corner[3]; // the square's dark corner; beyond the diamond's reach
         softgl::pixel(x + 3, y + 3, corner);
-        EXPECT_EQ(corner[0] == 20 && corner[1] == 20 && corner[2] == 20, !c.beyond);
+        EXPECT_EQ(corner[0] == outline_casing && corner[2] == outline_casing, !c.beyond);
     }
 }
 
