@@ -4,6 +4,8 @@
 // covering what the built-in solid of the same space covers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "colorimetry/colorimetry.h"
 #include "input/input.h"
+#include "tests/input/profiles.h"
 #include "models/models.h"
 #include "raster/raster.h"
 #include "overlay/overlay.h"
@@ -202,6 +205,127 @@ TEST_F(UserOverlay, SolidAsModelSix)
         }
         EXPECT_GT((double)both / either, 0.98);
     }
+}
+
+// The wireframe of model 6 is the grid seen from above: for a matrix gamut, the lines of
+// 11 levels on the faces R = 1, G = 1 and B = 1 (straight on every diagram). Almost every
+// pixel drawn lies on one of them (none of the squares' diagonals, none of the lines of the
+// faces beneath), and almost every point of them is drawn.
+TEST_F(UserOverlay, WireframeIsTheGridSeenFromAbove)
+{
+    UserData u;
+    u.gamuts = {srgb_again()};
+    u.solid = 0;
+    const double* m = u.gamuts[0].m;
+    const std::uint8_t grey = 80;
+    for (int plane = 0; plane < 3; plane++) {
+        SCOPED_TRACE(plane);
+        use_user_data(u);
+        draw_view({0, plane, 0});
+        const std::vector<std::uint8_t> bare = image(); // the locus alone, in model 6's colours
+        draw_view({6, plane, 0});
+        const std::vector<std::uint8_t> wire = image();
+        // The grid's segments on the screen, from RGB corners through the matrix.
+        std::vector<std::array<double, 4>> segments;
+        const auto pixel = [&](const double rgb[3], double& x, double& y) {
+            const double X = (m[0] * rgb[0] + m[1] * rgb[1]) + m[2] * rgb[2];
+            const double Y = (m[3] * rgb[0] + m[4] * rgb[1]) + m[5] * rgb[2];
+            const double Z = (m[6] * rgb[0] + m[7] * rgb[1]) + m[8] * rgb[2];
+            int ix, iy;
+            proj(X, Y, (X + Y) + Z, ix, iy);
+            x = ix, y = iy;
+        };
+        for (int f = 0; f < 3; f++)
+            for (int k = 0; k <= 10; k++)
+                for (int free = 1; free <= 2; free++) {
+                    double a[3], b[3];
+                    a[f] = b[f] = 1.0;
+                    a[(f + free) % 3] = b[(f + free) % 3] = k / 10.0;
+                    a[(f + 3 - free) % 3] = 0.0;
+                    b[(f + 3 - free) % 3] = 1.0;
+                    std::array<double, 4> s;
+                    pixel(a, s[0], s[1]);
+                    pixel(b, s[2], s[3]);
+                    segments.push_back(s);
+                }
+        const auto distance = [&](double x, double y) {
+            double best = 1e9;
+            for (const auto& s : segments) {
+                const double dx = s[2] - s[0], dy = s[3] - s[1];
+                const double l = dx * dx + dy * dy;
+                double t = l == 0 ? 0 : ((x - s[0]) * dx + (y - s[1]) * dy) / l;
+                t = t < 0 ? 0 : t > 1 ? 1 : t;
+                best = std::min(best, std::hypot(x - (s[0] + t * dx), y - (s[1] + t * dy)));
+            }
+            return best;
+        };
+        int all = 0, astray = 0;
+        for (int p : changed(bare, wire)) {
+            const int x = p % W, y = p / W;
+            if (y < 150 || (wire[3 * p] == grey && wire[3 * p + 1] == grey))
+                continue;
+            all++;
+            astray += distance(x, y) > 1.5;
+        }
+        EXPECT_GT(all, 2000);
+        EXPECT_LT((double)astray / all, 0.01) << astray << " of " << all;
+        int points = 0, shown = 0;
+        for (const auto& s : segments)
+            for (int i = 0; i <= 20; i++) {
+                const int x = (int)std::lround(s[0] + (s[2] - s[0]) * i / 20.0);
+                const int y = (int)std::lround(s[1] + (s[3] - s[1]) * i / 20.0);
+                bool near = false;
+                for (int dy = -1; dy <= 1; dy++)
+                    for (int dx = -1; dx <= 1; dx++) {
+                        const int q = 3 * ((y + dy) * W + x + dx);
+                        near = near || wire[q] != grey || wire[q + 1] != grey;
+                    }
+                points++;
+                shown += near;
+            }
+        EXPECT_GT((double)shown / points, 0.97) << shown << " of " << points;
+    }
+}
+
+// A LUT display with flare (a little of the white added to every colour): its dark faces,
+// R = 0, G = 0 and B = 0, lie inside its outline on the diagrams, under the bright ones.
+// Its wireframe shows only the grid seen from above: each line pixel has about the colour
+// the surface picture shows there (a line of a face beneath would be darker).
+TEST_F(UserOverlay, LutWireframeHidesTheFacesBeneath)
+{
+    const std::string bytes = profiles::saved(profiles::clut_profile(
+        cmsSigDisplayClass, cmsSigRgbData, 3, false, 9, [](const double* d, double* xyz) {
+            const double r = d[0], g = d[1], b = d[2];
+            xyz[0] = ((0.4361 * r + 0.3851 * g) + 0.1431 * b) * 0.9 + 0.1 * 0.9642;
+            xyz[1] = ((0.2225 * r + 0.7169 * g) + 0.0606 * b) * 0.9 + 0.1;
+            xyz[2] = ((0.0139 * r + 0.0971 * g) + 0.7141 * b) * 0.9 + 0.1 * 0.8249;
+        }));
+    ASSERT_FALSE(bytes.empty());
+    UserData u;
+    u.gamuts.resize(1);
+    std::string error;
+    ASSERT_TRUE(read_profile_memory(bytes.data(), bytes.size(), "flare.icc", u.gamuts[0], error))
+        << error;
+    ASSERT_FALSE(u.gamuts[0].display_levels.triangles.empty());
+    u.solid = 0;
+    use_user_data(u);
+    draw_view({0, 0, 0});
+    const std::vector<std::uint8_t> bare = image();
+    draw_view({6, 0, 1});
+    const std::vector<std::uint8_t> filled = image();
+    draw_view({6, 0, 0});
+    const std::vector<std::uint8_t> wire = image();
+    int all = 0, darker = 0;
+    for (int p : changed(bare, wire)) {
+        if (p / W < 150 || (wire[3 * p] == 80 && wire[3 * p + 1] == 80))
+            continue;
+        all++;
+        const int sum = (wire[3 * p] + wire[3 * p + 1]) + wire[3 * p + 2];
+        const int top = (filled[3 * p] + filled[3 * p + 1]) + filled[3 * p + 2];
+        darker += sum < top - 30;
+    }
+    EXPECT_GT(all, 1000);
+    EXPECT_LT((double)darker / all, 0.01) << darker << " of " << all;
 }
 
 // A colour far off every diagram (a measured outlier with a near-zero sum) is not placed,
