@@ -40,8 +40,11 @@ void keyboard(unsigned char key, int x, int y);
 // arrow keys turn the solid by turn_step degrees a press, Left and Right round the L*
 // axis, Up and Down over it; dragging with the left button turns it by drag_step degrees
 // a pixel from where the drag began, the solid following the pointer. The azimuth is
-// kept in 0 .. 360, the elevation in -90 .. 90. Registered in extended runs only.
-constexpr double turn_step = 15.0, drag_step = 0.5;
+// kept in 0 .. 360, the elevation in -90 .. 90. + (or =) and - and the mouse wheel (GLUT's
+// buttons 3 and 4) magnify it by zoom_step a step, within min_zoom .. max_zoom. Registered
+// in extended runs only.
+constexpr double turn_step = 15.0, drag_step = 0.5, zoom_step = 1.25;
+constexpr int wheel_up = 3, wheel_down = 4;
 void special(int key, int x, int y);     // GLUT special-key callback
 void mouse(int button, int state, int x, int y); // GLUT mouse callback
 void motion(int x, int y);               // GLUT motion callback (a button held)

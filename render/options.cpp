@@ -9,6 +9,7 @@
 #include "overlay/overlay.h"
 #include "render/render.h"
 #include "scene/scene.h"
+#include "state/state.h"
 
 static const char* const render_usage_format =
     "usage: gamutxy-render [--model 1..5] [--diagram xy|triangle|uv] [--wireframe|--surface]\n"
@@ -16,7 +17,7 @@ static const char* const render_usage_format =
     "                      [--space ...] [--profile FILE] [--measurements FILE]\n"
     "                      [--spectra FILE] [--solid NAME] -o FILE\n"
     "       gamutxy-render [options above] --view lab [--azimuth A] [--elevation E]\n"
-    "                      [--wire NAME] -o FILE\n"
+    "                      [--zoom Z] [--wire NAME] -o FILE\n"
     "       gamutxy-render [options above] --mesh FILE.ply|FILE.glb [--mesh-space lab|xyz]\n"
     "       gamutxy-render [--illuminant NAME] [--observer 2|10] [--overlay LIST]\n"
     "                      [--space ...] [--profile FILE] [--measurements FILE]\n"
@@ -56,6 +57,7 @@ static const char* const render_usage_format =
     "  --azimuth A     the CIELAB view's direction round the L* axis, degrees from +a*\n"
     "                  towards +b* (default 30)\n"
     "  --elevation E   its height above the a*b* plane, degrees, -90..90 (default 15)\n"
+    "  --zoom Z        its magnification, 0.25..8 (default 1; + and - in the window)\n"
     "  --wire NAME     a second solid outlined over the CIELAB view: 1..5, a space as in\n"
     "                  --overlay, or a gamut of --space, --profile or --measurements\n"
     "  --mesh FILE     writes the selected solid's surface (--model, --solid) as a closed\n"
@@ -176,6 +178,18 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
         view_given = true;
         return true;
     }
+    if (arg == "--zoom") {
+        if (!value_of(argc, argv, i, value, error))
+            return false;
+        char* end = nullptr;
+        o.zoom = std::strtod(value.c_str(), &end);
+        if (end == value.c_str() || *end != '\0' || !(o.zoom >= min_zoom && o.zoom <= max_zoom)) {
+            error = "--zoom takes a magnification from 0.25 to 8, not '" + value + "'";
+            return false;
+        }
+        view_given = true;
+        return true;
+    }
     if (arg == "--wire") {
         view_given = true;
         return value_of(argc, argv, i, o.wire, error);
@@ -262,6 +276,8 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
         error = "--mesh writes .ply or .glb files, not '" + o.mesh + "'";
     else if (!o.wire.empty() && !o.lab)
         error = "--wire outlines a solid over the CIELAB view: give --view lab";
+    else if (o.zoom != 1.0 && !o.lab)
+        error = "--zoom magnifies the CIELAB view: give --view lab";
     else if (o.view.model == 6 && o.inputs.solid.empty())
         error = "--model 6 is the solid of --solid: give --solid NAME";
     else {

@@ -91,6 +91,7 @@ static bool use_lab_options(const RenderOptions& o, std::string& error)
     lab_view = 1;
     azimuth = o.azimuth;
     elevation = o.elevation;
+    zoom = o.zoom;
     return o.wire.empty() || set_lab_wire_named(o.wire, user_data().gamuts, error);
 }
 

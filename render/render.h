@@ -38,6 +38,7 @@ struct RenderOptions {
     bool lab = false;          // --view lab: the CIELAB view of the solid in place of the diagram
     double azimuth = 30.0;     // --azimuth, degrees (see state.h)
     double elevation = 15.0;   // --elevation, degrees, -90..90
+    double zoom = 1.0;         // --zoom, the CIELAB view's magnification (see state.h)
     std::string wire;          // --wire: a second solid, outlined over the CIELAB view
     std::string mesh;          // --mesh: the selected solid's surface into a .ply or .glb
     bool mesh_lab = true;      // --mesh-space lab (default) or xyz

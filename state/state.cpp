@@ -14,3 +14,4 @@ int extended = 0;
 int lab_view = 0;
 double azimuth = 30.0;
 double elevation = 15.0;
+double zoom = 1.0;

@@ -63,7 +63,8 @@ Placed place(const Camera& c, const double* lab)
     const double r = (c.r[0] * p[0] + c.r[1] * p[1]) + c.r[2] * p[2];
     const double u = (c.u[0] * p[0] + c.u[1] * p[1]) + c.u[2] * p[2];
     const double d = (c.d[0] * p[0] + c.d[1] * p[1]) + c.d[2] * p[2];
-    return {centre_x + pixels_per_unit * r, centre_y - pixels_per_unit * u, d};
+    const double k = pixels_per_unit * zoom; // 1.4 exactly at zoom 1
+    return {centre_x + k * r, centre_y - k * u, d};
 }
 
 // A pixel's content: nothing, the surface (or a line) at an interpolated colour, or a
@@ -423,6 +424,9 @@ void labels(const LabSolid& s)
     render_string(0, 30, line);
     glColor4f(0.6f, 0.6f, 0.6f, 0.0f);
     std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g", azimuth, elevation);
+    if (zoom != 1.0) // said only when changed
+        std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g  zoom %g", azimuth,
+                      elevation, zoom);
     render_string(0, 45, line);
     if (!default_selection()) {
         std::snprintf(line, sizeof line, "Illuminant %s, %d deg observer", selected_illuminant(),
@@ -618,6 +622,9 @@ svg::Document lab_view_svg()
     std::snprintf(line, sizeof line, "[%d]: %s", model, s.name.c_str());
     text(d, 0, 30, line, bright);
     std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g", azimuth, elevation);
+    if (zoom != 1.0)
+        std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g  zoom %g", azimuth,
+                      elevation, zoom);
     text(d, 0, 45, line, dim);
     if (!default_selection()) {
         std::snprintf(line, sizeof line, "Illuminant %s, %d deg observer", selected_illuminant(),

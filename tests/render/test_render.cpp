@@ -187,6 +187,13 @@ TEST_F(RenderTool, EachFailureGivesOneLineAndStatusTwoAndLeavesNoFile)
         {{"--model", "0", "-o", "{dir}/a.png"}, "--model must be 1 to 5, 6 with --solid, or none, not '0'"},
         {{"--model", "3x", "-o", "{dir}/a.png"}, "--model must be 1 to 5, 6 with --solid, or none, not '3x'"},
         {{"-o", "{dir}/a.png", "--model"}, "--model needs a value"},
+        {{"--zoom", "2", "-o", "{dir}/a.png"}, "--zoom magnifies the CIELAB view: give --view lab"},
+        {{"--view", "lab", "--zoom", "9", "-o", "{dir}/a.png"},
+         "--zoom takes a magnification from 0.25 to 8, not '9'"},
+        {{"--view", "lab", "--zoom", "0.2", "-o", "{dir}/a.png"},
+         "--zoom takes a magnification from 0.25 to 8, not '0.2'"},
+        {{"--view", "lab", "--zoom", "2x", "-o", "{dir}/a.png"},
+         "--zoom takes a magnification from 0.25 to 8, not '2x'"},
         {{"--diagram", "yz", "-o", "{dir}/a.png"}, "--diagram must be xy, triangle or uv, not 'yz'"},
         {{"--illuminant", "D3000", "-o", "{dir}/a.png"},
          "--illuminant must be one of D65, D50, D55, D75, A, C, E, F1..F12, D4000..D25000, "
