@@ -208,6 +208,8 @@ void fill_solid(const Camera& c, const Mesh& lab)
 enum class Depth {
     tested, // drawn where nearer than what is there, and recorded
     over,   // drawn over everything, depth unchanged
+    dashed, // over everything, depth unchanged, but only every other pair of pixels where
+            // behind what is there: a second solid reads through the first and apart from it
 };
 
 // The segment between two CIELAB points, its pixels from the rounded ends (both
@@ -236,6 +238,8 @@ void line(const Camera& c, const double* A, const double* B, const int* rgb, Dep
                 continue;
             depth_buf[y][x] = depth;
         }
+        if (mode == Depth::dashed && !(depth > depth_buf[y][x]) && (t / 2) % 2 == 1)
+            continue;
         if (rgb != nullptr) {
             kind[y][x] = fixed_colour;
             for (int k = 0; k < 3; k++)
@@ -269,6 +273,24 @@ void draw_lines(const Camera& c, const std::vector<std::vector<Point3d>>& lines,
 
 const int axis_rgb[3] = {1, 1, 1}; // the diagrams' axes' colour, 0.005 in GL
 
+// The axes' ticks, (L*, a*, b*) of each tick's middle: a* and b* every 50 from -150 to
+// 150 but 0, L* every 20 from 20 to 100; each 6 units long across its axis.
+constexpr int tick_count = 6 + 6 + 5;
+constexpr double tick_half = 3.0;
+void tick_at(int i, double lab[3], int& value)
+{
+    static const int steps[6] = {-150, -100, -50, 50, 100, 150};
+    if (i < 12) {
+        value = steps[i % 6];
+        lab[0] = 0.0;
+        lab[1] = i < 6 ? value : 0.0;
+        lab[2] = i < 6 ? 0.0 : value;
+    } else {
+        value = 20 * (i - 11);
+        lab[0] = value, lab[1] = 0.0, lab[2] = 0.0;
+    }
+}
+
 void draw_axes(const Camera& c, Depth mode)
 {
     const double a0[3] = {0, -axis_reach, 0}, a1[3] = {0, axis_reach, 0};
@@ -277,6 +299,40 @@ void draw_axes(const Camera& c, Depth mode)
     line(c, a0, a1, axis_rgb, mode);
     line(c, b0, b1, axis_rgb, mode);
     line(c, l0, l1, axis_rgb, mode);
+    for (int i = 0; i < tick_count; i++) {
+        double m[3], p[3], q[3];
+        int value;
+        tick_at(i, m, value);
+        const int across = i < 6 ? 2 : 1; // a* ticks lie along b*, the others along a*
+        for (int k = 0; k < 3; k++)
+            p[k] = q[k] = m[k];
+        p[across] = m[across] - tick_half, q[across] = m[across] + tick_half;
+        line(c, p, q, axis_rgb, mode);
+    }
+}
+
+// Each tick's number beside its end (but at the axes' ends), where the tick is not hidden
+// by the surface.
+void axis_numbers(const Camera& c)
+{
+    glColor4f(0.6f, 0.6f, 0.6f, 0.0f);
+    char number[8];
+    for (int i = 0; i < tick_count; i++) {
+        double m[3];
+        int value;
+        tick_at(i, m, value);
+        if (value == 150 || value == -150)
+            continue; // the letters stand at the ends
+        m[i < 6 ? 2 : 1] += tick_half;
+        const Placed p = place(c, m);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        const int x = (int)std::floor(p.x + 0.5), y = (int)std::floor(p.y + 0.5);
+        if (inside(x, y) && p.depth + patch_bias < depth_buf[y][x])
+            continue; // behind the solid
+        std::snprintf(number, sizeof number, "%d", value);
+        render_string(x + 3, y + 12, number);
+    }
 }
 
 // Measured patches: 3 x 3 dots in their display colours, where not behind the surface.
@@ -454,13 +510,14 @@ void draw_lab_view()
     if (wire) {
         int rgb_[3];
         wire_colour(rgb_);
-        draw_lines(c, wire->grid_lab, rgb_, Depth::over);
+        draw_lines(c, wire->grid_lab, rgb_, Depth::dashed);
     }
     draw_patches(c, s.Xn, s.Zn);
     emit(s.Xn, s.Zn);
     labels(s);
     lightness_scale(c, s.Xn, s.Zn);
     axis_letters(c);
+    axis_numbers(c);
     if (wire) {
         int rgb_[3];
         wire_colour(rgb_);
