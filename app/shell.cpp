@@ -55,7 +55,7 @@ void print_key_summary()
         std::fputs("[U]: u'v'\n[0]: no solid\n", stderr);
     if (extended == 1 && lab_view_frame != nullptr)
         std::fputs("[L]: the solid in CIELAB; arrow keys or dragging turn it, + - or the wheel "
-                   "zoom\n",
+                   "zoom, H shades\n",
                    stderr);
     if (extra_solid_name != nullptr)
         std::fprintf(stderr, "%s\n", extra_solid_name);
@@ -142,6 +142,14 @@ void keyboard(unsigned char key, int, int)
     case '6':
         if (extra_solid != nullptr)
             request(model, 6);
+        break;
+    case 'H':
+    case 'h': // the surface shaded, or flat
+        if (lab_view == 1) {
+            shaded = 1 - shaded;
+            go = 1;
+            glutIdleFunc(idle);
+        }
         break;
     case '+':
     case '=': // + without shift

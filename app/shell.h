@@ -41,7 +41,8 @@ void keyboard(unsigned char key, int x, int y);
 // axis, Up and Down over it; dragging with the left button turns it by drag_step degrees
 // a pixel from where the drag began, the solid following the pointer. The azimuth is
 // kept in 0 .. 360, the elevation in -90 .. 90. + (or =) and - and the mouse wheel (GLUT's
-// buttons 3 and 4) magnify it by zoom_step a step, within min_zoom .. max_zoom. Registered
+// buttons 3 and 4) magnify it by zoom_step a step, within min_zoom .. max_zoom; H shades
+// its surface (a light from the viewer's upper left) or takes the shading off. Registered
 // in extended runs only.
 constexpr double turn_step = 15.0, drag_step = 0.5, zoom_step = 1.25;
 constexpr int wheel_up = 3, wheel_down = 4;

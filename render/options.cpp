@@ -17,7 +17,7 @@ static const char* const render_usage_format =
     "                      [--space ...] [--profile FILE] [--measurements FILE]\n"
     "                      [--spectra FILE] [--solid NAME] -o FILE\n"
     "       gamutxy-render [options above] --view lab [--azimuth A] [--elevation E]\n"
-    "                      [--zoom Z] [--wire NAME] -o FILE\n"
+    "                      [--zoom Z] [--shade] [--wire NAME] -o FILE\n"
     "       gamutxy-render [options above] --mesh FILE.ply|FILE.glb [--mesh-space lab|xyz]\n"
     "       gamutxy-render [--illuminant NAME] [--observer 2|10] [--overlay LIST]\n"
     "                      [--space ...] [--profile FILE] [--measurements FILE]\n"
@@ -58,6 +58,7 @@ static const char* const render_usage_format =
     "                  towards +b* (default 30)\n"
     "  --elevation E   its height above the a*b* plane, degrees, -90..90 (default 15)\n"
     "  --zoom Z        its magnification, 0.25..8 (default 1; + and - in the window)\n"
+    "  --shade         its surface lit from the viewer's upper left (H in the window)\n"
     "  --wire NAME     a second solid outlined over the CIELAB view: 1..5, a space as in\n"
     "                  --overlay, or a gamut of --space, --profile or --measurements\n"
     "  --mesh FILE     writes the selected solid's surface (--model, --solid) as a closed\n"
@@ -178,6 +179,10 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
         view_given = true;
         return true;
     }
+    if (arg == "--shade") {
+        o.shade = view_given = true;
+        return true;
+    }
     if (arg == "--zoom") {
         if (!value_of(argc, argv, i, value, error))
             return false;
@@ -278,6 +283,8 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
         error = "--wire outlines a solid over the CIELAB view: give --view lab";
     else if (o.zoom != 1.0 && !o.lab)
         error = "--zoom magnifies the CIELAB view: give --view lab";
+    else if (o.shade && !o.lab)
+        error = "--shade lights the CIELAB view's surface: give --view lab";
     else if (o.view.model == 6 && o.inputs.solid.empty())
         error = "--model 6 is the solid of --solid: give --solid NAME";
     else {

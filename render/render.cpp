@@ -92,6 +92,7 @@ static bool use_lab_options(const RenderOptions& o, std::string& error)
     azimuth = o.azimuth;
     elevation = o.elevation;
     zoom = o.zoom;
+    shaded = o.shade ? 1 : 0;
     return o.wire.empty() || set_lab_wire_named(o.wire, user_data().gamuts, error);
 }
 

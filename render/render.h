@@ -39,6 +39,7 @@ struct RenderOptions {
     double azimuth = 30.0;     // --azimuth, degrees (see state.h)
     double elevation = 15.0;   // --elevation, degrees, -90..90
     double zoom = 1.0;         // --zoom, the CIELAB view's magnification (see state.h)
+    bool shade = false;        // --shade: its surface lit from a fixed direction
     std::string wire;          // --wire: a second solid, outlined over the CIELAB view
     std::string mesh;          // --mesh: the selected solid's surface into a .ply or .glb
     bool mesh_lab = true;      // --mesh-space lab (default) or xyz

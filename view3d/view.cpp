@@ -75,6 +75,7 @@ double depth_buf[height][width];
 double pixel_lab[height][width][3];
 unsigned char kind[height][width];
 unsigned char fixed_rgb[height][width][3];
+double shade[height][width]; // the light a surface pixel takes, when shaded (1: all of it)
 ZBox box = {0, width - 1, 0, height - 1}; // what the last frame reached
 
 void clear_buffers()
@@ -128,7 +129,8 @@ struct Vertex {
 
 // One triangle of the surface, given facing the viewer (area, twice its signed area in
 // fixed-point steps, negative): its vertices placed and in CIELAB.
-void fill_triangle(const Vertex* const* v, long long area, const double* const* lab)
+void fill_triangle(const Vertex* const* v, long long area, const double* const* lab,
+                   double light)
 {
     // Walked the other way round, so that the edge functions of inside points are positive.
     const int i0 = 0, i1 = 2, i2 = 1;
@@ -169,11 +171,38 @@ void fill_triangle(const Vertex* const* v, long long area, const double* const* 
                 continue;
             depth_buf[y][x] = depth;
             kind[y][x] = lab_colour;
+            shade[y][x] = light;
             for (int k = 0; k < 3; k++)
                 pixel_lab[y][x][k] = ((b0 * L0[k] + b1 * L1[k]) + b2 * L2[k]) / a;
             touch(x, y);
         }
     }
+}
+
+// The light a triangle (corners in L*, a*, b*) takes when the view is shaded: Lambert's
+// cosine between its normal (turned towards the viewer) and a light from the upper left
+// of the viewer, over an ambient part, so that no side goes black; 1 unshaded.
+constexpr double ambient = 0.35;
+double light_of(const Camera& c, const double* const* lab)
+{
+    if (shaded != 1)
+        return 1.0;
+    double e[2][3];
+    for (int i = 0; i < 2; i++) // edges in (a*, b*, L*)
+        for (int k = 0; k < 3; k++)
+            e[i][k] = lab[i + 1][(k + 1) % 3] - lab[0][(k + 1) % 3];
+    double n[3] = {e[0][1] * e[1][2] - e[0][2] * e[1][1], e[0][2] * e[1][0] - e[0][0] * e[1][2],
+                   e[0][0] * e[1][1] - e[0][1] * e[1][0]};
+    const double length = std::sqrt((n[0] * n[0] + n[1] * n[1]) + n[2] * n[2]);
+    if (!(length > 0.0))
+        return 1.0;
+    if ((n[0] * c.d[0] + n[1] * c.d[1]) + n[2] * c.d[2] < 0.0)
+        n[0] = -n[0], n[1] = -n[1], n[2] = -n[2];
+    double l[3];
+    for (int k = 0; k < 3; k++)
+        l[k] = (-0.4 * c.r[k] + 0.5 * c.u[k]) + 0.768 * c.d[k]; // about unit length
+    const double cosine = ((n[0] * l[0] + n[1] * l[1]) + n[2] * l[2]) / length;
+    return ambient + (1.0 - ambient) * (cosine > 0.0 ? cosine : 0.0);
 }
 
 // The vertices of the frame, kept from one frame to the next.
@@ -200,7 +229,7 @@ void fill_solid(const Camera& c, const Mesh& lab)
             continue; // the far side, or edge-on
         const double* tl[3] = {&lab.xyz[3 * (size_t)t[0]], &lab.xyz[3 * (size_t)t[1]],
                                &lab.xyz[3 * (size_t)t[2]]};
-        fill_triangle(v, area, tl);
+        fill_triangle(v, area, tl, light_of(c, tl));
     }
 }
 
@@ -246,6 +275,7 @@ void line(const Camera& c, const double* A, const double* B, const int* rgb, Dep
                 fixed_rgb[y][x][k] = (unsigned char)rgb[k];
         } else {
             kind[y][x] = lab_colour;
+            shade[y][x] = 1.0;
             for (int k = 0; k < 3; k++)
                 pixel_lab[y][x][k] = A[k] + s * (B[k] - A[k]);
         }
@@ -382,6 +412,9 @@ void emit(double Xn, double Zn)
                 lab_to_xyz({pixel_lab[y][x][0], pixel_lab[y][x][1], pixel_lab[y][x][2]}, Xn, Zn,
                            X, Y, Z);
                 rgb(X, Y, Z, r, g, b);
+                if (shaded == 1)
+                    r = (int)(r * shade[y][x]), g = (int)(g * shade[y][x]),
+                    b = (int)(b * shade[y][x]);
             } else if (kind[y][x] == fixed_colour) {
                 r = fixed_rgb[y][x][0], g = fixed_rgb[y][x][1], b = fixed_rgb[y][x][2];
             }

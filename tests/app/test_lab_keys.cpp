@@ -132,6 +132,21 @@ TEST_F(LabKeys, DiagramKeysGoBack)
     }
 }
 
+// H shades the surface and takes the shading off, a frame each time, in the view only.
+TEST_F(LabKeys, HShades)
+{
+    keyboard('h', 0, 0);
+    EXPECT_EQ(shaded, 0);
+    EXPECT_FALSE(asked());
+    keyboard('L', 0, 0);
+    ASSERT_TRUE(asked());
+    for (int expected : {1, 0, 1}) {
+        keyboard(expected == 0 ? 'h' : 'H', 0, 0);
+        EXPECT_EQ(shaded, expected);
+        EXPECT_TRUE(asked());
+    }
+}
+
 // + (or =) and - and the mouse wheel magnify the view by 1.25 a step, within 0.25 .. 8,
 // a frame for each change; in a diagram they do nothing.
 TEST_F(LabKeys, PlusMinusAndTheWheelZoom)

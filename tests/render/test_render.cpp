@@ -188,6 +188,7 @@ TEST_F(RenderTool, EachFailureGivesOneLineAndStatusTwoAndLeavesNoFile)
         {{"--model", "3x", "-o", "{dir}/a.png"}, "--model must be 1 to 5, 6 with --solid, or none, not '3x'"},
         {{"-o", "{dir}/a.png", "--model"}, "--model needs a value"},
         {{"--zoom", "2", "-o", "{dir}/a.png"}, "--zoom magnifies the CIELAB view: give --view lab"},
+        {{"--shade", "-o", "{dir}/a.png"}, "--shade lights the CIELAB view's surface: give --view lab"},
         {{"--view", "lab", "--zoom", "9", "-o", "{dir}/a.png"},
          "--zoom takes a magnification from 0.25 to 8, not '9'"},
         {{"--view", "lab", "--zoom", "0.2", "-o", "{dir}/a.png"},

@@ -178,6 +178,32 @@ TEST(LabView, TickNumbers)
     EXPECT_GE(shown.size(), 4u); // the ticks outside it
 }
 
+// The shaded surface (--shade, key H): no pixel brighter than the flat picture's, and the
+// sides turned from the light (a good part of the solid) darker; nothing else changes.
+TEST(LabView, ShadedSurfaceIsLitFromOneSide)
+{
+    TempDir dir;
+    const auto picture = []() {
+        return std::vector<std::uint8_t>(softgl::image(),
+                                         softgl::image() + 3 * softgl::width * softgl::height);
+    };
+    ASSERT_EQ(run_tool({"--view", "lab", "--model", "5", "--surface", "-o", dir / "v.png"}), 0);
+    const std::vector<std::uint8_t> flat = picture();
+    ASSERT_EQ(run_tool({"--view", "lab", "--model", "5", "--surface", "--shade", "-o",
+                        dir / "v.png"}),
+              0);
+    const std::vector<std::uint8_t> lit = picture();
+    int solid = 0, darker = 0, brighter = 0;
+    for (size_t p = 0; p < flat.size(); p += 3) {
+        const bool ground = flat[p] == 80 && flat[p + 1] == 80 && flat[p + 2] == 80;
+        solid += !ground;
+        darker += lit[p] + lit[p + 1] + lit[p + 2] < flat[p] + flat[p + 1] + flat[p + 2];
+        brighter += lit[p] > flat[p] || lit[p + 1] > flat[p + 1] || lit[p + 2] > flat[p + 2];
+    }
+    EXPECT_EQ(brighter, 0);
+    EXPECT_GT(darker, solid / 5) << darker << " of " << solid;
+}
+
 // A closed surface leaves no hole: inside the solid's outline no pixel shows the
 // background, from many directions, filled or not.
 TEST(LabView, FilledSolidHasNoHoles)

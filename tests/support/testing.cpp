@@ -29,6 +29,7 @@ void restore_globals()
     lab_view = 0;
     azimuth = 30.0;
     zoom = 1.0;
+    shaded = 0;
     elevation = 15.0;
     xr = xg = xb = yr = yg = yb = zr = zg = zb = 0;
     rx = ry = rz = gx = gy = gz = bx = by = bz = 0;
