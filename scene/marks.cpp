@@ -142,4 +142,5 @@ void drawmarks()
     else if (plane == 2)
         axis_ticks(uv_scale, 6, keep_clear);
     wavelength_marks(keep_clear);
+    glFlush(); // the window is single-buffered: the solid's pass flushed before the marks
 }
