@@ -5,6 +5,7 @@
 #include <cctype>
 #include <memory>
 #include <cmath>
+#include <cstring>
 
 #include "colorimetry/colorimetry.h"
 #include "models/models.h"
@@ -137,6 +138,21 @@ static bool marker(const ColourPoint& c, bool beyond, int& x, int& y)
     return true;
 }
 
+// What the diamond means, in the bottom-right corner, when a sample has one.
+static void beyond_key()
+{
+    static const char* const text = "beyond the optimal solid";
+    static const int light[3] = {235, 235, 235};
+    const int x = width - 4 - 9 * (int)std::strlen(text);
+    set_colour(outline_casing, outline_casing, outline_casing);
+    marker_fill(x - 10, height - 9, true, 4);
+    set_colour(235, 235, 235);
+    marker_fill(x - 10, height - 9, true, 3);
+    set_colour(128, 128, 128);
+    marker_fill(x - 10, height - 9, true, 2);
+    cased_string(x, height - 4, text, light);
+}
+
 // The spectra's labels beside their markers, each clear of the others and of every
 // marker; one set aside is joined to its marker by a leader line.
 static void sample_labels(const std::vector<const ColourPoint*>& labelled,
@@ -196,10 +212,13 @@ void draw_overlays(const int* list, int count)
     }
     int x, y;
     std::vector<LabelBox> markers;
+    bool any_beyond = false;
     for (const ColourPoint& p : data.patches) {
         const bool beyond = beyond_optimal(p);
-        if (marker(p, beyond, x, y))
+        if (marker(p, beyond, x, y)) {
             markers.push_back({x - 4, y - 4, 9, 9}); // the diamond's reach; the square's is 3
+            any_beyond = any_beyond || beyond;
+        }
     }
     std::vector<const ColourPoint*> labelled;
     std::vector<std::pair<int, int>> at;
@@ -209,9 +228,12 @@ void draw_overlays(const int* list, int count)
             markers.push_back({x - 4, y - 4, 9, 9}); // the diamond's reach; the square's is 3
             labelled.push_back(&p);
             at.push_back({x, y});
+            any_beyond = any_beyond || beyond;
         }
     }
     sample_labels(labelled, markers, at);
+    if (any_beyond)
+        beyond_key();
     draw_legend(names.data(), colours.get(), (int)entries);
 }
 

@@ -118,6 +118,7 @@ TEST_F(UserOverlay, PatchesAreMarkersInTheirColours)
         u.emission = c.emission;
         use_user_data(u);
         EXPECT_EQ(beyond_optimal(c.p), c.beyond);
+        softgl::clear_log();
         draw_overlays(nullptr, 0);
         int x, y;
         proj(c.p.X, c.p.Y, (c.p.X + c.p.Y) + c.p.Z, x, y);
@@ -143,6 +144,10 @@ TEST_F(UserOverlay, PatchesAreMarkersInTheirColours)
             EXPECT_EQ(p[1], q.g) << q.dx << ", " << q.dy;
             EXPECT_EQ(p[2], q.b) << q.dx << ", " << q.dy;
         }
+        bool key = false; // the diamond's meaning, in the corner, with a diamond only
+        for (const softgl::Text& t : softgl::texts())
+            key = key || t.bytes == "beyond the optimal solid";
+        EXPECT_EQ(key, c.beyond);
         std::uint8_t corner[3]; // the square's dark corner; beyond the diamond's reach
         softgl::pixel(x + 3, y + 3, corner);
         EXPECT_EQ(corner[0] == outline_casing && corner[2] == outline_casing, !c.beyond);
