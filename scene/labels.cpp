@@ -46,7 +46,7 @@ void place_labels(const LabelRequest* requests, int n, const LabelBox* obstacles
     // Turns of the direction, in degrees, in the order they are tried at each distance.
     static const double turns[] = {0, 25, -25, 50, -50, 75, -75, 100, -100, 135, -135, 180};
     constexpr int turn_count = (int)(sizeof turns / sizeof turns[0]);
-    constexpr int farther = 12;  // distances tried, each label_step beyond the one before
+    constexpr int farther = 12; // distances tried, each label_step beyond the one before
     constexpr double label_step = 8.0;
     for (int i = 0; i < n; i++) {
         const LabelRequest& r = requests[i];
@@ -89,6 +89,7 @@ void leader_line(const LabelRequest& r, const LabelBox& box, double from)
     const double length = std::sqrt(dx * dx + dy * dy);
     if (length <= from + 1.0)
         return;
-    gline((int)std::lround(r.ax + from * (dx / length)), (int)std::lround(r.ay + from * (dy / length)),
-          (int)std::lround(nx), (int)std::lround(ny));
+    gline((int)std::lround(r.ax + from * (dx / length)),
+          (int)std::lround(r.ay + from * (dy / length)), (int)std::lround(nx),
+          (int)std::lround(ny));
 }

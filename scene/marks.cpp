@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "state/state.h"
 #include "colorimetry/colorimetry.h"
 #include "raster/raster.h"
 #include "scene/scene.h"
+#include "state/state.h"
 
 namespace {
 
-constexpr int tick = 5;         // pixels a tick stands out from its line
+constexpr int tick = 5;          // pixels a tick stands out from its line
 constexpr int digit_height = 10; // rows of a digit of the 9 x 15 font above its baseline
 
 void axis_colour()
@@ -129,7 +129,7 @@ void wavelength_marks(const Obstacles& keep_clear)
 void drawmarks()
 {
     Obstacles keep_clear;
-    keep_clear.add(0, 0, 9 * 52, 18);     // the key line
+    keep_clear.add(0, 0, 9 * 52, 18);      // the key line
     keep_clear.add(0, 18, 9 * 22, 15 * 9); // the labels and the notes below them
     const double axis = plane == 2 ? 0.65 * uv_scale : scale;
     const int xc = plane == 2 ? uv_ixc : ixc;
