@@ -223,9 +223,9 @@ bool make_figure(const PictureRequest& r, const std::vector<int>& overlay,
     std::vector<PictureGamut> list;
     auto builtin = [&](int space) {
         PictureGamut p;
-        const char* name;
+        const char* name = overlay_name(space);
         int c[3];
-        overlay_legend_entry(space, name, c);
+        outline_colour((int)list.size(), c); // the diagrams' colours, in the legend's order
         if (space == overlay_pointer) {
             p.kind = PictureGamut::Kind::pointer;
             p.name = "Pointer's gamut";
@@ -245,7 +245,7 @@ bool make_figure(const PictureRequest& r, const std::vector<int>& overlay,
         p.gamut = user[i];
         p.name = user[i].name;
         int c[3];
-        user_colour((int)i, c);
+        outline_colour((int)(overlay.size() + i), c); // as on the diagrams
         p.colour = {c[0], c[1], c[2]};
         list.push_back(p);
     }

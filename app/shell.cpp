@@ -52,9 +52,11 @@ void print_key_summary()
                "[X/Z]: xy / X+Y+Z=const\n",
                stderr);
     if (extended == 1)
-        std::fputs("[U]: u'v'\n", stderr);
+        std::fputs("[U]: u'v'\n[0]: no solid\n", stderr);
     if (extended == 1 && lab_view_frame != nullptr)
-        std::fputs("[L]: the solid in CIELAB; arrow keys or dragging turn it\n", stderr);
+        std::fputs("[L]: the solid in CIELAB; arrow keys or dragging turn it, + - or the wheel "
+                   "zoom, H shades\n",
+                   stderr);
     if (extra_solid_name != nullptr)
         std::fprintf(stderr, "%s\n", extra_solid_name);
     if (picture != nullptr)
@@ -84,6 +86,8 @@ static void diagram(int p)
     }
     request(plane, p);
 }
+
+static void zoom_to(double z);
 
 void keyboard(unsigned char key, int, int)
 {
@@ -131,9 +135,30 @@ void keyboard(unsigned char key, int, int)
             request(lab_view, 1);
         }
         break;
+    case '0': // outlines, patches and spectra alone
+        if (extended == 1)
+            request(model, 0);
+        break;
     case '6':
         if (extra_solid != nullptr)
             request(model, 6);
+        break;
+    case 'H':
+    case 'h': // the surface shaded, or flat
+        if (lab_view == 1) {
+            shaded = 1 - shaded;
+            go = 1;
+            glutIdleFunc(idle);
+        }
+        break;
+    case '+':
+    case '=': // + without shift
+        if (lab_view == 1)
+            zoom_to(zoom * zoom_step);
+        break;
+    case '-':
+        if (lab_view == 1)
+            zoom_to(zoom / zoom_step);
         break;
     case 'R':
     case 'r':
@@ -143,6 +168,17 @@ void keyboard(unsigned char key, int, int)
     default:
         break;
     }
+}
+
+// The CIELAB view magnified to z, held to min_zoom .. max_zoom; a frame when it changes.
+static void zoom_to(double z)
+{
+    z = z < min_zoom ? min_zoom : z > max_zoom ? max_zoom : z;
+    if (z == zoom)
+        return;
+    zoom = z;
+    go = 1;
+    glutIdleFunc(idle);
 }
 
 // The CIELAB view turned to (a, e): the azimuth taken into 0 .. 360, the elevation held
@@ -190,6 +226,8 @@ static struct {
 
 void mouse(int button, int state, int x, int y)
 {
+    if ((button == wheel_up || button == wheel_down) && state == GLUT_DOWN && lab_view == 1)
+        zoom_to(button == wheel_up ? zoom * zoom_step : zoom / zoom_step);
     if (button != GLUT_LEFT_BUTTON)
         return;
     drag.on = state == GLUT_DOWN && lab_view == 1;

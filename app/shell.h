@@ -26,12 +26,12 @@ bool info_option(int argc, const char* const* argv, int& status);
 // the luminance scale, then the selected illuminant and observer (see set_selection).
 void prepare();
 
-// The nine-line key summary, on the standard error stream; in an extended run a line for
-// key U, and one for key L when the CIELAB view is set, before the last.
+// The nine-line key summary, on the standard error stream; in an extended run lines for
+// keys U and 0, and one for key L when the CIELAB view is set, before the last.
 void print_key_summary();
 
 // GLUT keyboard callback: 1..5 select the model, W/S wireframe or surface, X/Z the
-// diagram, in an extended run U the u'v' diagram and L the CIELAB view (when a front end
+// diagram, in an extended run 0 no solid, U the u'v' diagram and L the CIELAB view (when a front end
 // has set scene's lab_view_frame), and in a run with a picture R switches between it and the
 // diagram; ESC, Q and q end the process with status 0; every other key does nothing.
 void keyboard(unsigned char key, int x, int y);
@@ -40,8 +40,12 @@ void keyboard(unsigned char key, int x, int y);
 // arrow keys turn the solid by turn_step degrees a press, Left and Right round the L*
 // axis, Up and Down over it; dragging with the left button turns it by drag_step degrees
 // a pixel from where the drag began, the solid following the pointer. The azimuth is
-// kept in 0 .. 360, the elevation in -90 .. 90. Registered in extended runs only.
-constexpr double turn_step = 15.0, drag_step = 0.5;
+// kept in 0 .. 360, the elevation in -90 .. 90. + (or =) and - and the mouse wheel (GLUT's
+// buttons 3 and 4) magnify it by zoom_step a step, within min_zoom .. max_zoom; H shades
+// its surface (a light from the viewer's upper left) or takes the shading off. Registered
+// in extended runs only.
+constexpr double turn_step = 15.0, drag_step = 0.5, zoom_step = 1.25;
+constexpr int wheel_up = 3, wheel_down = 4;
 void special(int key, int x, int y);     // GLUT special-key callback
 void mouse(int button, int state, int x, int y); // GLUT mouse callback
 void motion(int x, int y);               // GLUT motion callback (a button held)

@@ -39,6 +39,15 @@ bool take_view_options(int& argc, char** argv, ViewExtras& v, std::string& error
             v.given = true;
             continue;
         }
+        if (arg == "--model") { // the models are keys; the option names the one no key starts
+            if (i + 1 >= argc || std::strcmp(argv[i + 1], "none") != 0) {
+                error = "--model takes none here (the keys 1..6 select the solids)";
+                return false;
+            }
+            i++;
+            v.no_solid = v.given = true;
+            continue;
+        }
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0 && arg != "--help" &&
             arg != "--version") {
             error = unknown_option(arg, viewer_usage);
@@ -61,8 +70,10 @@ bool use_view_options(const ViewExtras& v, std::string& error)
     after_frame = draw_user_overlays;
     // The wire is seen in the CIELAB view, which an extended run has (key L); outlines
     // alone leave the run as gamutxy-render draws it with them.
-    if (!v.wire.empty())
+    if (!v.wire.empty() || v.no_solid)
         extended = 1;
+    if (v.no_solid)
+        model = 0;
     return true;
 }
 

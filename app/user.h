@@ -13,18 +13,20 @@
 // with a message for a missing value.
 bool take_user_options(int& argc, char** argv, InputOptions& o, std::string& error);
 
-// Takes --overlay LIST and --wire NAME with their values out of argv (the spaces outlined
-// over every diagram, the second solid of the CIELAB view, as gamutxy-render takes them);
+// Takes --overlay LIST, --wire NAME and --model none with their values out of argv (the
+// spaces outlined over every diagram, the second solid of the CIELAB view, no solid shown
+// first, as gamutxy-render takes them);
 // then refuses any argument left that begins with "--" (GLUT's own options begin with one
 // dash). False with a message for a wrong or missing value or an unknown option.
 struct ViewExtras {
     std::vector<int> overlay;
     std::string wire;
+    bool no_solid = false; // --model none
     bool given = false;
 };
 bool take_view_options(int& argc, char** argv, ViewExtras& v, std::string& error);
 // Uses them (after use_user_options: --wire may name a user's gamut); --wire extends the
-// run, for the CIELAB view.
+// run, for the CIELAB view, and --model none for key 0.
 bool use_view_options(const ViewExtras& v, std::string& error);
 
 // Reads what the options name (after prepare) and sets them up for the frames: outlines

@@ -13,9 +13,10 @@
 
 struct UserData {
     std::vector<Gamut> gamuts;        // outlined, each in a colour of its own, in order
-    std::vector<ColourPoint> patches; // measured patches: 3 x 3 dots in their display colours
-    std::vector<ColourPoint> spectra; // spectra's colours: 3 x 3 dots with their labels
+    std::vector<ColourPoint> patches; // measured patches: markers in their display colours
+    std::vector<ColourPoint> spectra; // spectra's colours: markers with their labels
     int solid = -1;                   // the gamut whose solid is drawn as model 6, or -1
+    bool emission = false;            // the spectra are lights (--emission), not surfaces
     std::vector<std::string> notes;   // what the readers assumed, for standard error
     bool empty() const { return gamuts.empty() && patches.empty() && spectra.empty(); }
 };
@@ -50,5 +51,12 @@ void use_user_solid(const Gamut* g);
 // of the range of an int).
 bool placeable(double X, double Y, double Z);
 
-// The colour of the user's gamut i in the outlines and the legend.
+// Whether a patch or a surface's spectrum lies beyond the optimal solid of the selected
+// light (by more than 1e-6): no surface could have that colour, and its marker says so.
+// Never for the spectra of lights. Needs the loci (the viewer's first frame).
+bool beyond_optimal(const ColourPoint& c);
+
+// The colour of the user's gamut i in the outlines and the legend when no built-in space is
+// outlined before it: outline colour i (in a picture with built-in outlines, the user's
+// follow them in the colours after theirs).
 void user_colour(int i, int rgb[3]);

@@ -4,9 +4,12 @@
 // of 32 an edge, and of 10 in wireframe mode, as the built-in solids' grid); each triangle
 // is filled on the screen, the colour of each pixel
 // interpolated across it (barycentric weights of the pixel among its corners' pixels),
-// with luminance as depth. In wireframe mode only the triangles' edges are drawn.
+// with luminance as depth. In wireframe mode the grid's lines are drawn where they lie on
+// the surface seen from above: each edge of the mesh once, but for the diagonals that
+// split its squares into triangles.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -17,12 +20,21 @@
 #include "state/state.h"
 
 static Mesh solid_mesh, wire_mesh; // filled; in wireframe mode
+static std::vector<unsigned char> wire_edges; // per triangle of wire_mesh: bit c set when its
+                                              // edge from corner c to corner c + 1 is drawn
 static std::string solid_label;
 static double pixel_xyz[width][height][3]; // the colour of the sample that holds a pixel
 
+// In wireframe mode, the luminance of the surface seen at each pixel: a line is drawn only
+// where it lies on that surface (within top_tolerance), so that the grid is the one seen
+// from above, on the faces the built-in solids draw, and not that of the faces beneath.
+static double top_Y[width][height];
+static bool on_top_only = false;
+constexpr double top_tolerance = 0.004;
+
 static void compose_pixel(int x, int y, const double c[3])
 {
-    if (!zabove(x, y, c[1]))
+    if (!zabove(x, y, c[1]) || (on_top_only && c[1] < top_Y[x][y] - top_tolerance))
         return;
     zcompose(x, y, c[1], (std::uint32_t)(x * height + y));
     for (int k = 0; k < 3; k++)
@@ -115,10 +127,10 @@ static bool within_outline(const double* V)
     return true;
 }
 
-static void draw_user_solid()
+// Each triangle of m that is seen (no corner at black, far off the diagram or outside the
+// gamut's outline) filled, or its drawn edges (wire_edges) in wireframe mode.
+static void compose_mesh(const Mesh& m, bool fill)
 {
-    reset_zbuf();
-    const Mesh& m = surface == 1 ? solid_mesh : wire_mesh;
     for (int f = 0; f < m.triangle_count(); f++) {
         int x[3], y[3];
         const double* V[3];
@@ -135,19 +147,88 @@ static void draw_user_solid()
         for (int c = 0; seen && c < 3; c++)
             seen = within_outline(V[c]);
         if (!seen)
-            continue; // a corner at black, which has no chromaticity, far off the diagram or
-                      // outside the gamut's outline
-        if (surface == 1)
+            continue;
+        if (fill)
             compose_triangle(x, y, V);
         else
             for (int c = 0; c < 3; c++)
-                compose_edge(x[c], y[c], V[c], x[(c + 1) % 3], y[(c + 1) % 3], V[(c + 1) % 3]);
+                if (wire_edges[f] & (1 << c))
+                    compose_edge(x[c], y[c], V[c], x[(c + 1) % 3], y[(c + 1) % 3],
+                                 V[(c + 1) % 3]);
+    }
+}
+
+static void draw_user_solid()
+{
+    reset_zbuf();
+    if (surface == 1) {
+        compose_mesh(solid_mesh, true);
+    } else { // the surface seen from above first, then the grid lines on it
+        compose_mesh(wire_mesh, true);
+        for (int x = 0; x < width; x++)
+            for (int y = 0; y < height; y++)
+                top_Y[x][y] = zbuf[x][y];
+        reset_zbuf();
+        on_top_only = true;
+        compose_mesh(wire_mesh, false);
+        on_top_only = false;
     }
     glPointSize(1.0);
     glBegin(GL_POINTS);
     zemit(pixel_colour);
     glEnd();
     glFlush();
+}
+
+// The corner (0..2) that starts a triangle's longest edge in XYZ: the first of equals.
+static int longest_edge(const Mesh& m, int t)
+{
+    int longest = 0;
+    double most = -1.0;
+    for (int c = 0; c < 3; c++) {
+        const double* a = &m.xyz[3 * (size_t)m.triangles[3 * t + c]];
+        const double* b = &m.xyz[3 * (size_t)m.triangles[3 * t + (c + 1) % 3]];
+        const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+        const double d = (dx * dx + dy * dy) + dz * dz;
+        if (d > most)
+            most = d, longest = c;
+    }
+    return longest;
+}
+
+// Which edges the wireframe draws. A grid of squares, each split into two triangles (a
+// cube's faces, a profile's levels, a measured surface), shows as its grid when the
+// squares' diagonals are left out: an edge that is the longest of both triangles it
+// borders is such a diagonal. Every other edge is drawn once, by the first triangle that
+// has it.
+static void choose_wire_edges(const Mesh& m)
+{
+    struct Side {
+        int lo, hi, triangle, corner;
+    };
+    const int n = m.triangle_count();
+    std::vector<Side> sides;
+    sides.reserve(3 * (size_t)n);
+    for (int t = 0; t < n; t++)
+        for (int c = 0; c < 3; c++) {
+            const int a = m.triangles[3 * t + c], b = m.triangles[3 * t + (c + 1) % 3];
+            sides.push_back({std::min(a, b), std::max(a, b), t, c});
+        }
+    std::sort(sides.begin(), sides.end(), [](const Side& p, const Side& q) {
+        return p.lo != q.lo ? p.lo < q.lo : p.hi != q.hi ? p.hi < q.hi : p.triangle < q.triangle;
+    });
+    wire_edges.assign((size_t)n, 0);
+    for (size_t i = 0; i < sides.size();) {
+        size_t j = i;
+        while (j < sides.size() && sides[j].lo == sides[i].lo && sides[j].hi == sides[i].hi)
+            j++;
+        const bool diagonal = j - i == 2 &&
+                              longest_edge(m, sides[i].triangle) == sides[i].corner &&
+                              longest_edge(m, sides[i + 1].triangle) == sides[i + 1].corner;
+        if (!diagonal)
+            wire_edges[(size_t)sides[i].triangle] |= (unsigned char)(1 << sides[i].corner);
+        i = j;
+    }
 }
 
 void use_user_solid(const Gamut* g)
@@ -161,6 +242,7 @@ void use_user_solid(const Gamut* g)
     wire_mesh = g->matrix                     ? cube_surface(g->m, 10)
                 : !g->display_levels.triangles.empty() ? g->display_levels
                                                        : g->solid;
+    choose_wire_edges(wire_mesh);
     solid_outline.clear();
     if (!g->matrix && polygon_area(g->outline) > 0)
         solid_outline = g->outline;

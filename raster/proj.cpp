@@ -1,6 +1,6 @@
 // The chromaticity projection: the xy diagram with the origin at (ixc, iyc) and
 // `scale` pixels per unit, the equilateral X+Y+Z=const triangle on the same base, or
-// the u'v' diagram at the xy diagram's scale and origin.
+// the u'v' diagram from (uv_ixc, iyc) at uv_scale pixels per unit.
 #include "state/state.h"
 #include "raster/raster.h"
 
@@ -21,8 +21,11 @@ void proj(double X, double Y, double S, int& x, int& y)
             y = -1;
             return;
         }
-        u = ((4.0 * X) * scale) / d;
-        v = ((9.0 * Y) * scale) / d;
+        u = ((4.0 * X) * uv_scale) / d;
+        v = ((9.0 * Y) * uv_scale) / d;
+        x = (int)(((double)uv_ixc + u) + 0.5);
+        y = (int)(((double)iyc - v) + 0.5);
+        return;
     } else if (plane != 0) {
         // Barycentric placement; 0.866025 is sqrt(3)/2 cut to six decimals.
         u = (((Y * 0.5) + X) * scale) / S;
@@ -45,7 +48,8 @@ void proj_run(int n, const double* X, const double* Y, const double* Z, int* x, 
 {
     constexpr int block = 256;
     double fx[block], fy[block], S[block], d[block];
-    const double sc = scale, xc = (double)ixc, yc = (double)iyc;
+    const double sc = scale, yc = (double)iyc;
+    const double xc = plane == 2 ? (double)uv_ixc : (double)ixc;
     const int pl = plane;
     for (int first = 0; first < n; first += block) {
         const int m = n - first < block ? n - first : block;
@@ -55,8 +59,8 @@ void proj_run(int n, const double* X, const double* Y, const double* Z, int* x, 
                 const double s = (Xb[i] + Yb[i]) + Zb[i];
                 const double z = (s - Xb[i]) - Yb[i];
                 const double e = (Xb[i] + 15.0 * Yb[i]) + 3.0 * z;
-                const double u = ((4.0 * Xb[i]) * sc) / e;
-                const double v = ((9.0 * Yb[i]) * sc) / e;
+                const double u = ((4.0 * Xb[i]) * uv_scale) / e;
+                const double v = ((9.0 * Yb[i]) * uv_scale) / e;
                 fx[i] = (xc + u) + 0.5;
                 fy[i] = (yc - v) + 0.5;
                 S[i] = s;

@@ -41,8 +41,14 @@ constexpr int block_stride(int w)
     return (3 * w + 3) / 4 * 4;
 }
 
+// The u'v' diagram's pixels per unit and the window x of its origin (on the xy diagram's
+// row iyc): its spectral locus (u' below 0.63, v' below 0.6) then fills the drawing area
+// as the xy diagram's does, with room between the v' axis and the locus for labels.
+constexpr double uv_scale = 760.0;
+constexpr int uv_ixc = 280;
+
 // The pixel of the chromaticity (X/S, Y/S) in the current diagram (`plane`: 0 xy,
-// 1 triangle, 2 u'v', where Z = S - X - Y); S below 1e-6 gives (-1, -1), and so does
+// 1 triangle, 2 u'v' at uv_scale from (uv_ixc, iyc), where Z = S - X - Y); S below 1e-6 gives (-1, -1), and so does
 // X + 15 Y + 3 Z below 1e-6 in u'v'. Rounds by adding 0.5 and truncating toward zero.
 void proj(double X, double Y, double S, int& x, int& y);
 

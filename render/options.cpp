@@ -11,6 +11,7 @@
 #include "overlay/overlay.h"
 #include "render/render.h"
 #include "scene/scene.h"
+#include "state/state.h"
 
 static const char* const render_usage_format =
     "usage: gamutxy-render [--model 1..5] [--diagram xy|triangle|uv] [--wireframe|--surface]\n"
@@ -18,7 +19,7 @@ static const char* const render_usage_format =
     "                      [--space ...] [--profile FILE] [--measurements FILE]\n"
     "                      [--spectra FILE] [--solid NAME] -o FILE\n"
     "       gamutxy-render [options above] --view lab [--azimuth A] [--elevation E]\n"
-    "                      [--wire NAME] -o FILE\n"
+    "                      [--zoom Z] [--shade] [--wire NAME] -o FILE\n"
     "       gamutxy-render [options above] --mesh FILE.ply|FILE.glb [--mesh-space lab|xyz]\n"
     "       gamutxy-render [--illuminant NAME] [--observer 2|10] [--overlay LIST]\n"
     "                      [--space ...] [--profile FILE] [--measurements FILE]\n"
@@ -34,7 +35,7 @@ static const char* const render_usage_format =
     "\n"
     "  --model N       1 sRGB, 2 P3-D65, 3 Adobe RGB, 4 Rec. 2020, 5 the optimal colour\n"
     "                  solid under the illuminant (default 5), 6 the solid of --solid\n"
-    "                  (its default)\n"
+    "                  (its default), none: no solid, for outlines, patches and spectra\n"
     "  --diagram D     xy: the xy chromaticity diagram (default);\n"
     "                  triangle: the X+Y+Z=const triangle;\n"
     "                  uv: the CIE 1976 u'v' diagram\n"
@@ -58,6 +59,8 @@ static const char* const render_usage_format =
     "  --azimuth A     the CIELAB view's direction round the L* axis, degrees from +a*\n"
     "                  towards +b* (default 30)\n"
     "  --elevation E   its height above the a*b* plane, degrees, -90..90 (default 15)\n"
+    "  --zoom Z        its magnification, 0.25..8 (default 1; + and - in the window)\n"
+    "  --shade         its surface lit from the viewer's upper left (H in the window)\n"
     "  --wire NAME     a second solid outlined over the CIELAB view: 1..5, a space as in\n"
     "                  --overlay, or a gamut of --space, --profile or --measurements\n"
     "  --mesh FILE     writes the selected solid's surface (--model, --solid) as a closed\n"
@@ -102,8 +105,12 @@ static bool value_of(int argc, const char* const* argv, int& i, std::string& val
 
 static bool parse_model(const std::string& value, int& model, std::string& error)
 {
+    if (value == "none") { // outlines, patches and spectra alone
+        model = 0;
+        return true;
+    }
     if (value.size() != 1 || value[0] < '1' || value[0] > '6') {
-        error = "--model must be 1 to 5, or 6 with --solid, not '" + value + "'";
+        error = "--model must be 1 to 5, 6 with --solid, or none, not '" + value + "'";
         return false;
     }
     model = value[0] - '0';
@@ -169,6 +176,22 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
         if (end == value.c_str() || *end != '\0' || !(angle >= -limit && angle <= limit)) {
             error = arg + " takes degrees from " + (arg == "--azimuth" ? "-3600 to 3600" : "-90 to 90") +
                     ", not '" + value + "'";
+            return false;
+        }
+        view_given = true;
+        return true;
+    }
+    if (arg == "--shade") {
+        o.shade = view_given = true;
+        return true;
+    }
+    if (arg == "--zoom") {
+        if (!value_of(argc, argv, i, value, error))
+            return false;
+        char* end = nullptr;
+        o.zoom = std::strtod(value.c_str(), &end);
+        if (end == value.c_str() || *end != '\0' || !(o.zoom >= min_zoom && o.zoom <= max_zoom)) {
+            error = "--zoom takes a magnification from 0.25 to 8, not '" + value + "'";
             return false;
         }
         view_given = true;
@@ -289,6 +312,10 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
         error = "--mesh writes .ply or .glb files, not '" + o.mesh + "'";
     else if (!o.wire.empty() && !o.lab)
         error = "--wire outlines a solid over the CIELAB view: give --view lab";
+    else if (o.zoom != 1.0 && !o.lab)
+        error = "--zoom magnifies the CIELAB view: give --view lab";
+    else if (o.shade && !o.lab)
+        error = "--shade lights the CIELAB view's surface: give --view lab";
     else if (o.view.model == 6 && o.inputs.solid.empty())
         error = "--model 6 is the solid of --solid: give --solid NAME";
     else {

@@ -91,6 +91,8 @@ static bool use_lab_options(const RenderOptions& o, std::string& error)
     lab_view = 1;
     azimuth = o.azimuth;
     elevation = o.elevation;
+    zoom = o.zoom;
+    shaded = o.shade ? 1 : 0;
     return o.wire.empty() || set_lab_wire_named(o.wire, user_data().gamuts, error);
 }
 
@@ -126,6 +128,8 @@ int render_main(int argc, const char* const* argv)
     if (options.version)
         return print(render_version);
     use_start_options(options.start);
+    if (options.view.model == 0)
+        extended = 1; // no solid is a picture no key of the default run shows
     if (options.picture.kind != PictureRequest::Kind::none)
         return write_picture(options);
     if (!options.all_dir.empty())

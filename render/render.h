@@ -20,7 +20,7 @@
 
 // One state of the viewer's three keyed settings.
 struct View {
-    int model;   // 1..5, as the keys 1..5; 6: the user's solid (--solid)
+    int model;   // 1..5, as the keys 1..5; 6: the user's solid (--solid); 0: none
     int plane;   // 0: xy diagram (X), 1: X+Y+Z=const triangle (Z), 2: u'v' (U)
     int surface; // 0: wireframe (W), 1: surface (S)
 };
@@ -38,6 +38,8 @@ struct RenderOptions {
     bool lab = false;          // --view lab: the CIELAB view of the solid in place of the diagram
     double azimuth = 30.0;     // --azimuth, degrees (see state.h)
     double elevation = 15.0;   // --elevation, degrees, -90..90
+    double zoom = 1.0;         // --zoom, the CIELAB view's magnification (see state.h)
+    bool shade = false;        // --shade: its surface lit from a fixed direction
     std::string wire;          // --wire: a second solid, outlined over the CIELAB view
     std::string mesh;          // --mesh: the selected solid's surface into a .ply or .glb
     bool mesh_lab = true;      // --mesh-space lab (default) or xyz

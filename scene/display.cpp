@@ -48,14 +48,15 @@ static const Stroke glyph_u[] = { { 3, -3, 3, 3 }, { 3, 3, 9, 3 }, { 9, 3, 9, -3
 static const Stroke glyph_v[] = { { -3, -12, 0, -6 }, { 0, -6, 3, -12 }, { 6, -15, 5, -12 } };
 // clang-format on
 
-// The u'v' diagram's axes, one unit long as those of xy, with the letters u' and v'
-// at their ends.
+// The u'v' diagram's axes, to 0.65 (just past the locus, inside the drawing area), with
+// the letters u' and v' at their ends.
 static void uv_axes_and_glyphs()
 {
-    const int px = (int)(((double)ixc + scale) + 0.5), py = iyc; // u' = 1
-    const int qx = ixc, qy = (int)(((double)iyc - scale) + 0.5); // v' = 1
-    gline(ixc, iyc, px, py);
-    gline(ixc, iyc, qx, qy);
+    const double length = 0.65 * uv_scale;
+    const int px = (int)(((double)uv_ixc + length) + 0.5), py = iyc; // u' = 0.65
+    const int qx = uv_ixc, qy = (int)(((double)iyc - length) + 0.5); // v' = 0.65
+    gline(uv_ixc, iyc, px, py);
+    gline(uv_ixc, iyc, qx, qy);
     glyph(px, py, glyph_u, 4);
     glyph(qx, qy, glyph_v, 3);
 }
@@ -130,6 +131,17 @@ static void first_time()
     calcloci();
 }
 
+void set_shown_matrices()
+{
+    if (model != 0) {
+        setmatrix();
+        return;
+    }
+    model = 5; // no model of its own, so model 5's, as the user's solid (6) takes
+    setmatrix();
+    model = 0;
+}
+
 void display()
 {
     if (go != 1)
@@ -153,7 +165,7 @@ void display()
         glColor4f(0.8f, 0.8f, 0.8f, 0.0f);
         render_string(0, 105, extra_solid_name);
     }
-    setmatrix();
+    set_shown_matrices();
     drawlocus();
     if (model >= 1 && model <= 4)
         drawcube();
@@ -161,6 +173,8 @@ void display()
         drawloci();
     else if (model == 6 && extra_solid != nullptr)
         extra_solid();
+    if (extended == 1)
+        drawmarks();
     glutIdleFunc(nullptr);
     go = 0;
 }

@@ -22,3 +22,6 @@ extern int lab_view;      // 1: the CIELAB view in place of the diagram (0 at lo
 extern double azimuth;    // degrees: the viewer's direction round the L* axis, from +a*
                           // towards +b* (30 at load)
 extern double elevation;  // degrees above the a*b* plane, -90..90 (15 at load)
+extern int shaded;        // 1: its surface lit from a fixed direction (0 at load)
+extern double zoom;       // its magnification, min_zoom .. max_zoom (1 at load)
+constexpr double min_zoom = 0.25, max_zoom = 8.0;

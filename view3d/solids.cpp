@@ -164,6 +164,13 @@ LabSolid solid_surface(int model, bool for_export)
 LabSolid lab_solid(int model, bool for_export)
 {
     const int n = for_export ? export_cube_grid : view_cube_grid;
+    if (model == 0) { // no solid: the patches alone, seen in the selected light's CIELAB
+        LabSolid none;
+        none.name = "No solid";
+        double Y;
+        white_point(none.Xn, Y, none.Zn);
+        return none;
+    }
     if (model == 5) {
         const OptimalSolid o = optimal_from_tables();
         LabSolid s = optimal_surface(o, for_export);

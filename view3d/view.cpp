@@ -63,7 +63,8 @@ Placed place(const Camera& c, const double* lab)
     const double r = (c.r[0] * p[0] + c.r[1] * p[1]) + c.r[2] * p[2];
     const double u = (c.u[0] * p[0] + c.u[1] * p[1]) + c.u[2] * p[2];
     const double d = (c.d[0] * p[0] + c.d[1] * p[1]) + c.d[2] * p[2];
-    return {centre_x + pixels_per_unit * r, centre_y - pixels_per_unit * u, d};
+    const double k = pixels_per_unit * zoom; // 1.4 exactly at zoom 1
+    return {centre_x + k * r, centre_y - k * u, d};
 }
 
 // A pixel's content: nothing, the surface (or a line) at an interpolated colour, or a
@@ -74,6 +75,7 @@ double depth_buf[height][width];
 double pixel_lab[height][width][3];
 unsigned char kind[height][width];
 unsigned char fixed_rgb[height][width][3];
+double shade[height][width]; // the light a surface pixel takes, when shaded (1: all of it)
 ZBox box = {0, width - 1, 0, height - 1}; // what the last frame reached
 
 void clear_buffers()
@@ -127,7 +129,8 @@ struct Vertex {
 
 // One triangle of the surface, given facing the viewer (area, twice its signed area in
 // fixed-point steps, negative): its vertices placed and in CIELAB.
-void fill_triangle(const Vertex* const* v, long long area, const double* const* lab)
+void fill_triangle(const Vertex* const* v, long long area, const double* const* lab,
+                   double light)
 {
     // Walked the other way round, so that the edge functions of inside points are positive.
     const int i0 = 0, i1 = 2, i2 = 1;
@@ -168,11 +171,38 @@ void fill_triangle(const Vertex* const* v, long long area, const double* const* 
                 continue;
             depth_buf[y][x] = depth;
             kind[y][x] = lab_colour;
+            shade[y][x] = light;
             for (int k = 0; k < 3; k++)
                 pixel_lab[y][x][k] = ((b0 * L0[k] + b1 * L1[k]) + b2 * L2[k]) / a;
             touch(x, y);
         }
     }
+}
+
+// The light a triangle (corners in L*, a*, b*) takes when the view is shaded: Lambert's
+// cosine between its normal (turned towards the viewer) and a light from the upper left
+// of the viewer, over an ambient part, so that no side goes black; 1 unshaded.
+constexpr double ambient = 0.35;
+double light_of(const Camera& c, const double* const* lab)
+{
+    if (shaded != 1)
+        return 1.0;
+    double e[2][3];
+    for (int i = 0; i < 2; i++) // edges in (a*, b*, L*)
+        for (int k = 0; k < 3; k++)
+            e[i][k] = lab[i + 1][(k + 1) % 3] - lab[0][(k + 1) % 3];
+    double n[3] = {e[0][1] * e[1][2] - e[0][2] * e[1][1], e[0][2] * e[1][0] - e[0][0] * e[1][2],
+                   e[0][0] * e[1][1] - e[0][1] * e[1][0]};
+    const double length = std::sqrt((n[0] * n[0] + n[1] * n[1]) + n[2] * n[2]);
+    if (!(length > 0.0))
+        return 1.0;
+    if ((n[0] * c.d[0] + n[1] * c.d[1]) + n[2] * c.d[2] < 0.0)
+        n[0] = -n[0], n[1] = -n[1], n[2] = -n[2];
+    double l[3];
+    for (int k = 0; k < 3; k++)
+        l[k] = (-0.4 * c.r[k] + 0.5 * c.u[k]) + 0.768 * c.d[k]; // about unit length
+    const double cosine = ((n[0] * l[0] + n[1] * l[1]) + n[2] * l[2]) / length;
+    return ambient + (1.0 - ambient) * (cosine > 0.0 ? cosine : 0.0);
 }
 
 // The vertices of the frame, kept from one frame to the next.
@@ -199,7 +229,7 @@ void fill_solid(const Camera& c, const Mesh& lab)
             continue; // the far side, or edge-on
         const double* tl[3] = {&lab.xyz[3 * (size_t)t[0]], &lab.xyz[3 * (size_t)t[1]],
                                &lab.xyz[3 * (size_t)t[2]]};
-        fill_triangle(v, area, tl);
+        fill_triangle(v, area, tl, light_of(c, tl));
     }
 }
 
@@ -207,6 +237,8 @@ void fill_solid(const Camera& c, const Mesh& lab)
 enum class Depth {
     tested, // drawn where nearer than what is there, and recorded
     over,   // drawn over everything, depth unchanged
+    dashed, // over everything, depth unchanged, but only every other pair of pixels where
+            // behind what is there: a second solid reads through the first and apart from it
 };
 
 // The segment between two CIELAB points, its pixels from the rounded ends (both
@@ -235,12 +267,15 @@ void line(const Camera& c, const double* A, const double* B, const int* rgb, Dep
                 continue;
             depth_buf[y][x] = depth;
         }
+        if (mode == Depth::dashed && !(depth > depth_buf[y][x]) && (t / 2) % 2 == 1)
+            continue;
         if (rgb != nullptr) {
             kind[y][x] = fixed_colour;
             for (int k = 0; k < 3; k++)
                 fixed_rgb[y][x][k] = (unsigned char)rgb[k];
         } else {
             kind[y][x] = lab_colour;
+            shade[y][x] = 1.0;
             for (int k = 0; k < 3; k++)
                 pixel_lab[y][x][k] = A[k] + s * (B[k] - A[k]);
         }
@@ -268,6 +303,24 @@ void draw_lines(const Camera& c, const std::vector<std::vector<Point3d>>& lines,
 
 const int axis_rgb[3] = {1, 1, 1}; // the diagrams' axes' colour, 0.005 in GL
 
+// The axes' ticks, (L*, a*, b*) of each tick's middle: a* and b* every 50 from -150 to
+// 150 but 0, L* every 20 from 20 to 100; each 6 units long across its axis.
+constexpr int tick_count = 6 + 6 + 5;
+constexpr double tick_half = 3.0;
+void tick_at(int i, double lab[3], int& value)
+{
+    static const int steps[6] = {-150, -100, -50, 50, 100, 150};
+    if (i < 12) {
+        value = steps[i % 6];
+        lab[0] = 0.0;
+        lab[1] = i < 6 ? value : 0.0;
+        lab[2] = i < 6 ? 0.0 : value;
+    } else {
+        value = 20 * (i - 11);
+        lab[0] = value, lab[1] = 0.0, lab[2] = 0.0;
+    }
+}
+
 void draw_axes(const Camera& c, Depth mode)
 {
     const double a0[3] = {0, -axis_reach, 0}, a1[3] = {0, axis_reach, 0};
@@ -276,6 +329,40 @@ void draw_axes(const Camera& c, Depth mode)
     line(c, a0, a1, axis_rgb, mode);
     line(c, b0, b1, axis_rgb, mode);
     line(c, l0, l1, axis_rgb, mode);
+    for (int i = 0; i < tick_count; i++) {
+        double m[3], p[3], q[3];
+        int value;
+        tick_at(i, m, value);
+        const int across = i < 6 ? 2 : 1; // a* ticks lie along b*, the others along a*
+        for (int k = 0; k < 3; k++)
+            p[k] = q[k] = m[k];
+        p[across] = m[across] - tick_half, q[across] = m[across] + tick_half;
+        line(c, p, q, axis_rgb, mode);
+    }
+}
+
+// Each tick's number beside its end (but at the axes' ends), where the tick is not hidden
+// by the surface.
+void axis_numbers(const Camera& c)
+{
+    glColor4f(0.6f, 0.6f, 0.6f, 0.0f);
+    char number[8];
+    for (int i = 0; i < tick_count; i++) {
+        double m[3];
+        int value;
+        tick_at(i, m, value);
+        if (value == 150 || value == -150)
+            continue; // the letters stand at the ends
+        m[i < 6 ? 2 : 1] += tick_half;
+        const Placed p = place(c, m);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        const int x = (int)std::floor(p.x + 0.5), y = (int)std::floor(p.y + 0.5);
+        if (inside(x, y) && p.depth + patch_bias < depth_buf[y][x])
+            continue; // behind the solid
+        std::snprintf(number, sizeof number, "%d", value);
+        render_string(x + 3, y + 12, number);
+    }
 }
 
 // The measured patches of the user's gamuts in XYZ of the view's white (Xn, 1, Zn): each
@@ -347,6 +434,9 @@ void emit(double Xn, double Zn)
                 lab_to_xyz({pixel_lab[y][x][0], pixel_lab[y][x][1], pixel_lab[y][x][2]}, Xn, Zn,
                            X, Y, Z);
                 rgb(X, Y, Z, r, g, b);
+                if (shaded == 1)
+                    r = (int)(r * shade[y][x]), g = (int)(g * shade[y][x]),
+                    b = (int)(b * shade[y][x]);
             } else if (kind[y][x] == fixed_colour) {
                 r = fixed_rgb[y][x][0], g = fixed_rgb[y][x][1], b = fixed_rgb[y][x][2];
             }
@@ -415,6 +505,12 @@ std::string solids_selection;
 std::unique_ptr<LabSolid> wire;
 std::string wire_name;
 
+// The wire's red, apart from the solids' colours and the grey of the ground.
+void wire_colour(int rgb[3])
+{
+    rgb[0] = 255, rgb[1] = 90, rgb[2] = 90;
+}
+
 const LabSolid& solid_of(int m)
 {
     const std::string selection =
@@ -439,6 +535,9 @@ void labels(const LabSolid& s)
     render_string(0, 30, line);
     glColor4f(0.6f, 0.6f, 0.6f, 0.0f);
     std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g", azimuth, elevation);
+    if (zoom != 1.0) // said only when changed
+        std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g  zoom %g", azimuth,
+                      elevation, zoom);
     render_string(0, 45, line);
     if (!default_selection()) {
         std::snprintf(line, sizeof line, "Illuminant %s, %d deg observer", selected_illuminant(),
@@ -452,7 +551,7 @@ void labels(const LabSolid& s)
 void draw_lab_view()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    setmatrix();
+    set_shown_matrices();
     const LabSolid& s = solid_of(model);
     const Camera c = camera();
     clear_buffers();
@@ -465,17 +564,18 @@ void draw_lab_view()
     }
     if (wire) {
         int rgb_[3];
-        user_colour(0, rgb_);
-        draw_lines(c, wire->grid_lab, rgb_, Depth::over);
+        wire_colour(rgb_);
+        draw_lines(c, wire->grid_lab, rgb_, Depth::dashed);
     }
     draw_patches(c, s.Xn, s.Zn);
     emit(s.Xn, s.Zn);
     labels(s);
     lightness_scale(c, s.Xn, s.Zn);
     axis_letters(c);
+    axis_numbers(c);
     if (wire) {
         int rgb_[3];
-        user_colour(0, rgb_);
+        wire_colour(rgb_);
         const char* name = wire_name.c_str();
         draw_legend(&name, reinterpret_cast<const int(*)[3]>(rgb_), 1);
     }
@@ -561,7 +661,7 @@ void text(svg::Document& d, int x, int y, const std::string& t, svg::Colour c)
 
 svg::Document lab_view_svg()
 {
-    setmatrix();
+    set_shown_matrices();
     const LabSolid& s = solid_of(model); // its grid, and the names
     const LabSolid surface_solid = surface == 1 ? lab_picture_solid(model) : LabSolid{};
     const Camera c = camera();
@@ -609,7 +709,7 @@ svg::Document lab_view_svg()
     }
     if (wire) {
         int w[3];
-        user_colour(0, w);
+        wire_colour(w);
         const svg::Colour wc{w[0], w[1], w[2]};
         std::vector<Painted> over;
         add_segments(over, c, wire->grid_lab, &wc, s.Xn, s.Zn);
@@ -634,6 +734,9 @@ svg::Document lab_view_svg()
     std::snprintf(line, sizeof line, "[%d]: %s", model, s.name.c_str());
     text(d, 0, 30, line, bright);
     std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g", azimuth, elevation);
+    if (zoom != 1.0)
+        std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g  zoom %g", azimuth,
+                      elevation, zoom);
     text(d, 0, 45, line, dim);
     if (!default_selection()) {
         std::snprintf(line, sizeof line, "Illuminant %s, %d deg observer", selected_illuminant(),
@@ -666,7 +769,7 @@ svg::Document lab_view_svg()
     }
     if (wire) {
         int w[3];
-        user_colour(0, w);
+        wire_colour(w);
         const int x = width - 4 - 9 * (int)wire_name.size();
         text(d, x, 15, wire_name, {w[0], w[1], w[2]});
     }

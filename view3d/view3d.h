@@ -33,7 +33,8 @@ struct LabSolid {
 // The surface alone (name, white and xyz; lab and grid empty), as lab_solid would make it.
 LabSolid solid_surface(int model, bool for_export);
 // The solid of model 1..5, or 6 (the solid of --solid): for export (cube surfaces on a
-// grid of 64 an edge) or for the view (30). Empty (no triangles) when there is none.
+// grid of 64 an edge) or for the view (30). Empty (no triangles) when there is none;
+// model 0, no solid, is empty too, named "No solid", with the selected light's white.
 // The optimal solid needs the selection set up (the viewer's start-up).
 LabSolid lab_solid(int model, bool for_export);
 // The solid for a vector picture of the view: the optimal solid on every level and every

@@ -2,6 +2,8 @@
 // arrows and the drag turning it, and X, Z, U back to a diagram.
 #include <GL/glut.h>
 
+#include <iterator>
+
 #include "app/shell.h"
 #include "scene/scene.h"
 #include "state/state.h"
@@ -127,6 +129,55 @@ TEST_F(LabKeys, DiagramKeysGoBack)
         EXPECT_EQ(lab_view, 0);
         EXPECT_EQ(plane, key == 'X' ? 0 : key == 'z' ? 1 : 2);
         EXPECT_TRUE(asked()); // a frame though the diagram is the one it was
+    }
+}
+
+// H shades the surface and takes the shading off, a frame each time, in the view only.
+TEST_F(LabKeys, HShades)
+{
+    keyboard('h', 0, 0);
+    EXPECT_EQ(shaded, 0);
+    EXPECT_FALSE(asked());
+    keyboard('L', 0, 0);
+    ASSERT_TRUE(asked());
+    for (int expected : {1, 0, 1}) {
+        keyboard(expected == 0 ? 'h' : 'H', 0, 0);
+        EXPECT_EQ(shaded, expected);
+        EXPECT_TRUE(asked());
+    }
+}
+
+// + (or =) and - and the mouse wheel magnify the view by 1.25 a step, within 0.25 .. 8,
+// a frame for each change; in a diagram they do nothing.
+TEST_F(LabKeys, PlusMinusAndTheWheelZoom)
+{
+    keyboard('+', 0, 0);
+    mouse(wheel_up, GLUT_DOWN, 0, 0);
+    EXPECT_EQ(zoom, 1.0);
+    EXPECT_FALSE(asked());
+    keyboard('l', 0, 0);
+    ASSERT_TRUE(asked());
+    const struct {
+        void (*event)();
+        double zoom;
+        bool frame;
+    } steps[] = {
+        {[] { keyboard('+', 0, 0); }, 1.25, true},
+        {[] { keyboard('=', 0, 0); }, 1.5625, true},
+        {[] { keyboard('-', 0, 0); }, 1.25, true},
+        {[] { mouse(wheel_down, GLUT_DOWN, 0, 0); }, 1.0, true},
+        {[] { mouse(wheel_down, GLUT_UP, 0, 0); }, 1.0, false}, // the release: nothing
+        {[] { mouse(wheel_up, GLUT_DOWN, 0, 0); }, 1.25, true},
+        {[] { for (int i = 0; i < 20; i++) keyboard('-', 0, 0); }, 0.25, true},
+        {[] { keyboard('-', 0, 0); }, 0.25, false},
+        {[] { for (int i = 0; i < 20; i++) keyboard('+', 0, 0); }, 8.0, true},
+        {[] { mouse(wheel_up, GLUT_DOWN, 0, 0); }, 8.0, false},
+    };
+    for (size_t i = 0; i < std::size(steps); i++) {
+        SCOPED_TRACE(i);
+        steps[i].event();
+        EXPECT_EQ(zoom, steps[i].zoom);
+        EXPECT_EQ(asked(), steps[i].frame);
     }
 }
 

@@ -137,5 +137,5 @@ TEST_F(StartUp, KeySummaryListsUOnlyInAnExtendedRun)
     testing::internal::CaptureStderr();
     print_key_summary();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              default_summary + "[U]: u'v'\n[ESC]: close the window\n");
+              default_summary + "[U]: u'v'\n[0]: no solid\n[ESC]: close the window\n");
 }

@@ -1124,7 +1124,7 @@ TEST_F(EndToEnd, StartUpOptionsGiveTheirStateAndKeyU)
     ASSERT_NO_FATAL_FAILURE(launch(start));
     ASSERT_TRUE(shows(5, 2, 0, "first-frame", first_frame_timeout, start));
     std::string summary = key_summary;
-    summary.insert(summary.find("[ESC]"), "[U]: u'v'\n[L]: the solid in CIELAB; arrow keys or dragging turn it\n");
+    summary.insert(summary.find("[ESC]"), "[U]: u'v'\n[0]: no solid\n[L]: the solid in CIELAB; arrow keys or dragging turn it, + - or the wheel zoom, H shades\n");
     EXPECT_EQ(read_file(viewer->err_path), summary);
     const struct {
         const char* key;
@@ -1151,7 +1151,7 @@ TEST_F(EndToEnd, UserGamutAndItsSolid)
     ASSERT_NO_FATAL_FAILURE(launch(start));
     ASSERT_TRUE(shows(6, 0, 0, "first-frame", first_frame_timeout, start));
     std::string summary = key_summary;
-    summary.insert(summary.find("[ESC]"), "[U]: u'v'\n[L]: the solid in CIELAB; arrow keys or dragging turn it\n[6]: panel\n");
+    summary.insert(summary.find("[ESC]"), "[U]: u'v'\n[0]: no solid\n[L]: the solid in CIELAB; arrow keys or dragging turn it, + - or the wheel zoom, H shades\n[6]: panel\n");
     EXPECT_EQ(read_file(viewer->err_path), summary);
     const struct {
         const char* key;
@@ -1184,7 +1184,7 @@ TEST_F(EndToEnd, CielabViewTurnsByKeysAndMouse)
     ASSERT_NO_FATAL_FAILURE(launch(start));
     ASSERT_TRUE(shows(5, 0, 0, "first-frame", first_frame_timeout, start));
     std::string summary = key_summary;
-    summary.insert(summary.find("[ESC]"), "[U]: u'v'\n[L]: the solid in CIELAB; arrow keys or dragging turn it\n");
+    summary.insert(summary.find("[ESC]"), "[U]: u'v'\n[0]: no solid\n[L]: the solid in CIELAB; arrow keys or dragging turn it, + - or the wheel zoom, H shades\n");
     EXPECT_EQ(read_file(viewer->err_path), summary);
     auto lab = [&](const char* azimuth, const char* elevation) {
         std::vector<std::string> options = start;

@@ -36,20 +36,21 @@ TEST_F(Raster, ProjWorkedValues)
     }
 }
 
-// u'v' at the xy diagram's scale and origin: u' = 4X / d, v' = 9Y / d with
+// u'v' from its own origin (uv_ixc, iyc) at uv_scale: u' = 4X / d, v' = 9Y / d with
 // d = X + 15Y + 3Z and Z = S - X - Y; a d below 1e-6 gives no pixel.
 TEST_F(Raster, ProjUvWorkedValues)
 {
+    static_assert(uv_scale == 760.0 && uv_ixc == 280, "the worked values' scale and origin");
     const struct {
         double X, Y, S;
         int uv[2];
     } cases[] = {
-        {1, 1, 3, {345, 323}},              // u' = 4/19, v' = 9/19
-        {0, 1, 1, {240, 260}},              // v' = 0.6
-        {1, 0, 1, {2240, 560}},             // u' = 4, off the window
-        {0, 0, 1, {240, 560}},              // Z alone: the origin
-        {2, 2, 6, {345, 323}},              // a multiple of the first
-        {0.95047, 1.0, 3.0393, {339, 326}}, // the D65 white, u'v' = 0.1978, 0.4683
+        {1, 1, 3, {440, 200}},              // u' = 4/19, v' = 9/19: 160 and 360 pixels
+        {0, 1, 1, {280, 104}},              // v' = 0.6: 456 pixels, 104.5 truncated
+        {1, 0, 1, {3320, 560}},             // u' = 4, off the window
+        {0, 0, 1, {280, 560}},              // Z alone: the origin
+        {2, 2, 6, {440, 200}},              // a multiple of the first
+        {0.95047, 1.0, 3.0393, {430, 204}}, // the D65 white, u'v' = 0.1978, 0.4683
         {0.5, 0.5, 1e-7, {-1, -1}},
         {1, 0, 0.6, {-1, -1}},         // Z = -0.4: d = -0.2
         {1, 0, 1 - 1.0 / 3, {-1, -1}}, // Z = -1/3: d = 0 up to rounding

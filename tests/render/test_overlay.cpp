@@ -12,6 +12,17 @@
 
 using Overlay = Gamutxy;
 
+// The legend's names as drawn in their colours, without the casing's copies.
+static std::vector<softgl::Text> named()
+{
+    std::vector<softgl::Text> out;
+    const float casing = (float)(outline_casing / 255.0);
+    for (const softgl::Text& t : softgl::texts())
+        if (!(t.r == casing && t.g == casing && t.b == casing))
+            out.push_back(t);
+    return out;
+}
+
 TEST(OverlayOptions, ListsOfSpaces)
 {
     const struct {
@@ -41,15 +52,16 @@ TEST(OverlayOptions, ListsOfSpaces)
     }
 }
 
-// On each diagram every corner of each triangle has its space's colour, and the legend
-// names the spaces in their colours, right-aligned under the top edge. An empty list
-// draws nothing.
+// On each diagram every corner of each triangle has the colour of its place in the list
+// (white, orange, sky blue), with the casing's dark grey a pixel outside it along the
+// edges, and the legend names the spaces in their colours over a casing, right-aligned
+// under the top edge. An empty list draws nothing.
 TEST_F(Overlay, TrianglesAndLegendOnEveryDiagram)
 {
     softgl::set_logging(false);
     open_viewer();
     const int list[3] = {0, 3, 5}; // sRGB, Rec. 2020, NTSC 1953
-    const std::uint8_t colours[3][3] = {{255, 255, 255}, {255, 255, 0}, {96, 255, 96}};
+    const std::uint8_t colours[3][3] = {{255, 255, 255}, {230, 159, 0}, {86, 180, 233}};
     for (int diagram = 0; diagram < 3; diagram++) {
         SCOPED_TRACE(diagram);
         draw_view({4, diagram, 0});
@@ -74,7 +86,8 @@ TEST_F(Overlay, TrianglesAndLegendOnEveryDiagram)
                 EXPECT_EQ(rgb[2], colours[i][2]) << s.key;
             }
         }
-        const std::vector<softgl::Text>& texts = softgl::texts();
+        ASSERT_EQ(softgl::texts().size(), 3u * 9); // each over its eight casing copies
+        const std::vector<softgl::Text> texts = named();
         ASSERT_EQ(texts.size(), 3u);
         const char* names[3] = {"sRGB", "Rec. 2020", "NTSC 1953"};
         for (int i = 0; i < 3; i++) {
@@ -108,11 +121,11 @@ TEST_F(Overlay, PointerOutlineOnEveryDiagram)
             proj(p.x, p.y, 1.0, x, y);
             std::uint8_t rgb[3];
             softgl::pixel(x, y, rgb);
-            EXPECT_EQ(rgb[0], 255) << x << "," << y;
-            EXPECT_EQ(rgb[1], 0) << x << "," << y;
-            EXPECT_EQ(rgb[2], 96) << x << "," << y;
+            EXPECT_EQ(rgb[0], 230) << x << "," << y; // second in the list: orange
+            EXPECT_EQ(rgb[1], 159) << x << "," << y;
+            EXPECT_EQ(rgb[2], 0) << x << "," << y;
         }
-        const std::vector<softgl::Text>& texts = softgl::texts();
+        const std::vector<softgl::Text> texts = named();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_EQ(texts[1].bytes, "Pointer");
         EXPECT_EQ(texts[1].x + 9 * 7, 796);
@@ -129,7 +142,7 @@ TEST_F(Overlay, LongLegendWraps)
     softgl::clear_log();
     drawoverlay(list, 9);
     std::vector<std::pair<int, std::string>> rows;
-    for (const softgl::Text& t : softgl::texts()) {
+    for (const softgl::Text& t : named()) {
         if (rows.empty() || rows.back().first != t.y)
             rows.push_back({t.y, ""});
         rows.back().second += (rows.back().second.empty() ? "" : "  ") + t.bytes;

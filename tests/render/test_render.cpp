@@ -11,6 +11,9 @@
 #include <png.h>
 
 #include "app/shell.h"
+#include "colorimetry/colorimetry.h"
+#include "raster/raster.h"
+#include "state/state.h"
 #include "render/render.h"
 #include "softgl/softgl.h"
 #include "tests/render/png_read.h"
@@ -94,6 +97,7 @@ TEST(RenderOptions, ReadsEachFormOfTheCommandLine)
         {{"--help"}, {5, 0, 0}, "", "", true},
         {{"--model", "2", "-h"}, {5, 0, 0}, "", "", true},
         {{"--diagram", "uv", "--surface", "-o", "u.png"}, {5, 2, 1}, "u.png", "", false},
+        {{"--model", "none", "--surface", "-o", "n.png"}, {0, 0, 1}, "n.png", "", false},
         {{"--illuminant", "a", "--observer", "10", "--all", "v"}, {5, 0, 0}, "", "v", false},
     };
     for (std::size_t i = 0; i < std::size(cases); i++) {
@@ -179,10 +183,18 @@ TEST_F(RenderTool, EachFailureGivesOneLineAndStatusTwoAndLeavesNoFile)
         const char* message;
     } cases[] = {
         {{"--model", "6", "-o", "{dir}/a.png"}, "--model 6 is the solid of --solid: give --solid NAME"},
-        {{"--model", "7", "-o", "{dir}/a.png"}, "--model must be 1 to 5, or 6 with --solid, not '7'"},
-        {{"--model", "0", "-o", "{dir}/a.png"}, "--model must be 1 to 5, or 6 with --solid, not '0'"},
-        {{"--model", "3x", "-o", "{dir}/a.png"}, "--model must be 1 to 5, or 6 with --solid, not '3x'"},
+        {{"--model", "7", "-o", "{dir}/a.png"}, "--model must be 1 to 5, 6 with --solid, or none, not '7'"},
+        {{"--model", "0", "-o", "{dir}/a.png"}, "--model must be 1 to 5, 6 with --solid, or none, not '0'"},
+        {{"--model", "3x", "-o", "{dir}/a.png"}, "--model must be 1 to 5, 6 with --solid, or none, not '3x'"},
         {{"-o", "{dir}/a.png", "--model"}, "--model needs a value"},
+        {{"--zoom", "2", "-o", "{dir}/a.png"}, "--zoom magnifies the CIELAB view: give --view lab"},
+        {{"--shade", "-o", "{dir}/a.png"}, "--shade lights the CIELAB view's surface: give --view lab"},
+        {{"--view", "lab", "--zoom", "9", "-o", "{dir}/a.png"},
+         "--zoom takes a magnification from 0.25 to 8, not '9'"},
+        {{"--view", "lab", "--zoom", "0.2", "-o", "{dir}/a.png"},
+         "--zoom takes a magnification from 0.25 to 8, not '0.2'"},
+        {{"--view", "lab", "--zoom", "2x", "-o", "{dir}/a.png"},
+         "--zoom takes a magnification from 0.25 to 8, not '2x'"},
         {{"--diagram", "yz", "-o", "{dir}/a.png"}, "--diagram must be xy, triangle or uv, not 'yz'"},
         {{"--illuminant", "D3000", "-o", "{dir}/a.png"},
          "--illuminant must be one of D65, D50, D55, D75, A, C, E, F1..F12, D4000..D25000, "
@@ -266,6 +278,42 @@ TEST_F(RenderTool, DrawViewGivesTheFrameOfTheKeys)
     EXPECT_EQ(snapshot(), start);
     draw_view({3, 1, 1});
     EXPECT_EQ(snapshot(), keys);
+}
+
+// No solid (--model none, key 0 of an extended run): the diagram, its marks and the
+// locus in model 5's colours as for the user's solid, nothing inside; key 0 does nothing
+// in the default run. The frame is the same whichever model the keys came from.
+TEST_F(RenderTool, NoSolidLeavesTheDiagramAlone)
+{
+    softgl::set_logging(false);
+    open_viewer();
+    const Image start = snapshot();
+    keyboard('0', 0, 0);
+    EXPECT_FALSE(softgl::loop_once()); // no frame: the default run has no key 0
+    EXPECT_EQ(snapshot(), start);
+
+    extended = 1;
+    int wx, wy, gx, gy;
+    draw_view({1, 0, 1});
+    proj(0.3127, 0.3290, 1.0, wx, wy); // D65, inside every solid
+    std::uint8_t filled[3], none[3], grey[3];
+    softgl::pixel(wx, wy, filled);
+    keyboard('0', 0, 0);
+    ASSERT_TRUE(softgl::loop_once());
+    EXPECT_EQ(model, 0);
+    const Image from_srgb = snapshot();
+    softgl::pixel(wx, wy, none);
+    softgl::pixel(790, 590, grey);
+    EXPECT_NE(std::vector<int>(filled, filled + 3), std::vector<int>(grey, grey + 3));
+    EXPECT_EQ(std::vector<int>(none, none + 3), std::vector<int>(grey, grey + 3));
+    const int j = (520 - 380) * 2; // the locus keeps its colours
+    proj(cmf_x[j], cmf_y[j], (cmf_x[j] + cmf_y[j]) + cmf_z[j], gx, gy);
+    std::uint8_t locus[3];
+    softgl::pixel(gx, gy, locus);
+    EXPECT_NE(std::vector<int>(locus, locus + 3), std::vector<int>(grey, grey + 3));
+    draw_view({3, 0, 1});
+    draw_view({0, 0, 1});
+    EXPECT_EQ(snapshot(), from_srgb);
 }
 
 // The file, read back with libpng, holds exactly softgl's image; no temporary file is

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,62 @@ TEST(LabView, PatchesInTheirOwnWhiteAdapted)
         EXPECT_NEAR(sx / count, p.x, within);
         EXPECT_NEAR(sy / count, p.y, within);
     }
+}
+
+// The axes' ticks are numbered: a* and b* at -100, -50, 50 and 100, L* at 20 .. 100 (the
+// lightness scale at the left has its own); with a solid, the numbers of the ticks inside
+// it (L* 20 .. 80 in sRGB's filled solid) are hidden with them.
+TEST(LabView, TickNumbers)
+{
+    TempDir dir;
+    const auto numbers = []() {
+        std::multiset<std::string> out;
+        const std::vector<softgl::Text>& texts = softgl::texts();
+        size_t first = 0; // the CIELAB view's frame, after the diagram's of the start-up
+        for (size_t i = 0; i < texts.size(); i++)
+            if (texts[i].bytes.rfind("[X/Z/U]:diagram", 0) == 0)
+                first = i;
+        for (size_t i = first; i < texts.size(); i++)
+            if (const softgl::Text& t = texts[i]; t.x > 120 && t.y > 60 && !t.bytes.empty() &&
+                t.bytes.find_first_not_of("-0123456789") == std::string::npos)
+                out.insert(t.bytes);
+        return out;
+    };
+    ASSERT_EQ(run_tool({"--view", "lab", "--model", "none", "-o", dir / "v.png"}), 0);
+    const std::multiset<std::string> all = {"-100", "-100", "-50", "-50", "50", "50", "100",
+                                            "100",  "20",   "40",  "60",  "80", "100"};
+    EXPECT_EQ(numbers(), all);
+    ASSERT_EQ(run_tool({"--view", "lab", "--model", "1", "--surface", "-o", dir / "v.png"}), 0);
+    const std::multiset<std::string> shown = numbers();
+    for (const char* hidden : {"20", "40", "60", "80"})
+        EXPECT_EQ(shown.count(hidden), 0u) << hidden;
+    EXPECT_GE(shown.size(), 4u); // the ticks outside it
+}
+
+// The shaded surface (--shade, key H): no pixel brighter than the flat picture's, and the
+// sides turned from the light (a good part of the solid) darker; nothing else changes.
+TEST(LabView, ShadedSurfaceIsLitFromOneSide)
+{
+    TempDir dir;
+    const auto picture = []() {
+        return std::vector<std::uint8_t>(softgl::image(),
+                                         softgl::image() + 3 * softgl::width * softgl::height);
+    };
+    ASSERT_EQ(run_tool({"--view", "lab", "--model", "5", "--surface", "-o", dir / "v.png"}), 0);
+    const std::vector<std::uint8_t> flat = picture();
+    ASSERT_EQ(run_tool({"--view", "lab", "--model", "5", "--surface", "--shade", "-o",
+                        dir / "v.png"}),
+              0);
+    const std::vector<std::uint8_t> lit = picture();
+    int solid = 0, darker = 0, brighter = 0;
+    for (size_t p = 0; p < flat.size(); p += 3) {
+        const bool ground = flat[p] == 80 && flat[p + 1] == 80 && flat[p + 2] == 80;
+        solid += !ground;
+        darker += lit[p] + lit[p + 1] + lit[p + 2] < flat[p] + flat[p + 1] + flat[p + 2];
+        brighter += lit[p] > flat[p] || lit[p + 1] > flat[p + 1] || lit[p + 2] > flat[p + 2];
+    }
+    EXPECT_EQ(brighter, 0);
+    EXPECT_GT(darker, solid / 5) << darker << " of " << solid;
 }
 
 // A closed surface leaves no hole: inside the solid's outline no pixel shows the

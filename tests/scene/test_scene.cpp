@@ -212,9 +212,9 @@ TEST_F(Frame, GlyphPixels)
 
 // ---- the spectral locus and the purple line ----
 
-// The u'v' diagram: two axes of one unit, no third side, the letters u' and v' at
-// their ends; in an extended run the key line names U, and a selection other than
-// D65 / 2 degrees is named below the labels.
+// The u'v' diagram: two axes to 0.65 from its own origin, no third side, the letters u'
+// and v' at their ends; in an extended run the key line names U, and a selection other
+// than D65 / 2 degrees is named below the labels.
 TEST_F(Frame, UvAxesLettersAndTheSelectionNote)
 {
     const struct {
@@ -235,22 +235,23 @@ TEST_F(Frame, UvAxesLettersAndTheSelectionNote)
         softgl::clear_log();
         draw_frame(1, 2, 0);
         const auto& texts = softgl::texts();
-        ASSERT_EQ(texts.size(), 7 + c.note.size());
+        const size_t marks = 6 + 6 + 18; // the numbers of both axes, the wavelengths
+        ASSERT_EQ(texts.size(), 7 + c.note.size() + marks);
         EXPECT_EQ(texts[0].bytes, "[W/S]:wireframe/surface  [X/Z/U]:xy/X+Y+Z=const/u'v'");
         for (size_t i = 0; i < c.note.size(); i++) {
             EXPECT_EQ(texts[6 + i].bytes, c.note[i]);
             EXPECT_EQ(texts[6 + i].y, 105 + 15 * (int)i);
             EXPECT_TRUE(grey(texts[6 + i], 0.6f));
         }
-        EXPECT_EQ(texts.back().bytes, "[1]: sRGB");
+        EXPECT_EQ(texts[6 + c.note.size()].bytes, "[1]: sRGB");
         const struct {
             int x, y;
             bool axis; // in the axes' near-black
         } pixels[] = {
-            {241, 560, true},  {739, 560, true},  {240, 61, true},   {240, 559, true},
-            {743, 557, true},  {749, 563, true},  {752, 554, true},  // u'
-            {237, 48, true},   {243, 48, true},   {246, 45, true},   // v'
-            {741, 560, false}, {240, 59, false},  {490, 310, false}, {615, 185, false},
+            {281, 560, true},  {773, 560, true},  {280, 67, true},  {280, 559, true},
+            {777, 557, true},  {783, 563, true},  {786, 554, true}, // u'
+            {277, 54, true},   {283, 54, true},   {286, 51, true},  // v'
+            {775, 560, false}, {280, 65, false},  {240, 560, false}, {241, 559, false},
         };
         for (const auto& p : pixels) {
             std::uint8_t rgb[3];
@@ -259,6 +260,103 @@ TEST_F(Frame, UvAxesLettersAndTheSelectionNote)
             EXPECT_EQ(axis, p.axis) << p.x << ", " << p.y;
         }
     }
+}
+
+// Whether the pixel (x, y) lies inside the spectral locus closed by the purple line, as
+// drawn in the current diagram: a ray to the right crosses its edges an odd number of times.
+static bool inside_locus(double x, double y)
+{
+    std::vector<std::pair<int, int>> p(nmax10);
+    for (int j = 0; j < nmax10; j++)
+        proj(cmf_x[j], cmf_y[j], (cmf_x[j] + cmf_y[j]) + cmf_z[j], p[j].first, p[j].second);
+    bool in = false;
+    for (size_t i = 0, k = p.size() - 1; i < p.size(); k = i++) {
+        const double xi = p[i].first, yi = p[i].second, xk = p[k].first, yk = p[k].second;
+        if ((yi > y) != (yk > y) && x < xi + (y - yi) * (xk - xi) / (yk - yi))
+            in = !in;
+    }
+    return in;
+}
+
+// In an extended run each diagram carries its marks over the solid: the numbers 0.1 ..
+// under and beside the axes of xy and u'v' (none on the triangle, whose sides are no
+// coordinate axes), and the 18 wavelengths, each label's centre outside the locus and none
+// overlapping another label or a number. The default run has none of them.
+TEST_F(Frame, MarksOfAnExtendedRun)
+{
+    const struct {
+        int plane, numbers;
+    } cases[] = {{0, 9}, {1, 0}, {2, 6}};
+    static const int wavelengths[] = {460, 470, 480, 490, 500, 510, 520, 530, 540,
+                                      550, 560, 570, 580, 590, 600, 610, 620, 700};
+    kj = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plane);
+        extended = 0;
+        softgl::clear_log();
+        draw_frame(1, c.plane, 0);
+        EXPECT_EQ(softgl::texts().size(), 7u);
+
+        extended = 1;
+        softgl::clear_log();
+        draw_frame(1, c.plane, 0);
+        const auto& texts = softgl::texts();
+        ASSERT_EQ(texts.size(), 7u + 2 * c.numbers + 18);
+        for (int k = 0; k < c.numbers; k++) {
+            const std::string number = "0." + std::to_string(k + 1);
+            EXPECT_EQ(texts[7 + 2 * k].bytes, number);
+            EXPECT_EQ(texts[8 + 2 * k].bytes, number);
+            EXPECT_GT(texts[7 + 2 * k].y, iyc); // under the horizontal axis
+            EXPECT_LT(texts[8 + 2 * k].x + 27, plane == 2 ? uv_ixc : ixc); // left of the other
+        }
+        std::vector<LabelBox> boxes;
+        for (int i = 7; i < 7 + 2 * c.numbers; i++)
+            boxes.push_back({texts[i].x, texts[i].y - 10, 27, 10});
+        for (int i = 0; i < 18; i++) {
+            const softgl::Text& t = texts[7 + 2 * c.numbers + i];
+            EXPECT_EQ(t.bytes, std::to_string(wavelengths[i]));
+            EXPECT_FALSE(inside_locus(t.x + 13.5, t.y - 5.0)) << t.bytes;
+            const LabelBox b = {t.x, t.y - 10, 27, 10};
+            for (const LabelBox& o : boxes)
+                EXPECT_FALSE(b.x < o.x + o.w && o.x < b.x + b.w && b.y < o.y + o.h &&
+                             o.y < b.y + b.h)
+                    << t.bytes << " overlaps the label at " << o.x << ", " << o.y;
+            boxes.push_back(b);
+        }
+    }
+}
+
+// The placer on samples of one chromaticity: eight labels asking for the same place
+// beside one point all find places of their own, the first where it asked, the others
+// turned or farther out (and so wanting a leader line), none over the obstacle or off the
+// drawing area; a label with no clear place at all keeps its own.
+TEST(Labels, SamplesOfOneChromaticityStandApart)
+{
+    const LabelRequest same = {700.0, 300.0, 1.0, 0.0, 6.0, 180.0, 45, 13};
+    std::vector<LabelRequest> r(8, same);
+    const LabelBox obstacle = {700, 320, 60, 40};
+    std::vector<LabelBox> boxes(8);
+    bool moved[8];
+    place_labels(r.data(), 8, &obstacle, 1, boxes.data(), moved);
+    for (int i = 0; i < 8; i++) {
+        SCOPED_TRACE(i);
+        const LabelBox& b = boxes[i];
+        EXPECT_EQ(moved[i], i > 0);
+        EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= width && b.y + b.h <= height);
+        const auto apart = [](const LabelBox& a, const LabelBox& o) {
+            return a.x + a.w < o.x || o.x + o.w < a.x || a.y + a.h < o.y || o.y + o.h < a.y;
+        };
+        EXPECT_TRUE(apart(b, obstacle));
+        for (int k = 0; k < i; k++)
+            EXPECT_TRUE(apart(b, boxes[k])) << "overlaps label " << k;
+    }
+
+    const LabelBox everywhere = {0, 0, width, height};
+    LabelBox b;
+    bool m;
+    place_labels(&same, 1, &everywhere, 1, &b, &m);
+    EXPECT_FALSE(m);
+    EXPECT_EQ(b.x, 706); // where it asked: 6 pixels right of the point
 }
 
 class Outline : public Gamutxy {

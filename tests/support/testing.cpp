@@ -28,6 +28,8 @@ void restore_globals()
     extended = 0;
     lab_view = 0;
     azimuth = 30.0;
+    zoom = 1.0;
+    shaded = 0;
     elevation = 15.0;
     xr = xg = xb = yr = yg = yb = zr = zg = zb = 0;
     rx = ry = rz = gx = gy = gz = bx = by = bz = 0;
