@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -387,7 +388,9 @@ std::vector<ColourPoint> adapted_patches(double Xn, double Zn)
     return out;
 }
 
-// Measured patches: 3 x 3 dots in their display colours, where not behind the surface.
+// Measured patches, where not behind the surface: each its display colour (3 x 3) inside
+// a light ring and a dark one (7 x 7 in all), as the diagrams mark samples, so that a patch
+// on the solid's surface shows against the surface's own colour there.
 void draw_patches(const Camera& c, double Xn, double Zn)
 {
     for (const ColourPoint& p : adapted_patches(Xn, Zn)) {
@@ -398,16 +401,20 @@ void draw_patches(const Camera& c, double Xn, double Zn)
         if (!fixed(at, fx, fy))
             continue;
         const int x = (int)floor_div(fx + sub / 2, sub), y = (int)floor_div(fy + sub / 2, sub);
-        int rgb_[3];
-        rgb(p.X, p.Y, p.Z, rgb_[0], rgb_[1], rgb_[2]);
-        for (int dy = -1; dy <= 1; dy++)
-            for (int dx = -1; dx <= 1; dx++) {
+        int colour[3];
+        rgb(p.X, p.Y, p.Z, colour[0], colour[1], colour[2]);
+        const int casing[3] = {outline_casing, outline_casing, outline_casing};
+        const int light[3] = {235, 235, 235};
+        for (int dy = -3; dy <= 3; dy++)
+            for (int dx = -3; dx <= 3; dx++) {
                 const int px = x + dx, py = y + dy;
                 if (!inside(px, py) || !(at.depth + patch_bias > depth_buf[py][px]))
                     continue;
+                const int ring = std::max(std::abs(dx), std::abs(dy));
+                const int* shown = ring <= 1 ? colour : ring == 2 ? light : casing;
                 kind[py][px] = fixed_colour;
                 for (int k = 0; k < 3; k++)
-                    fixed_rgb[py][px][k] = (unsigned char)rgb_[k];
+                    fixed_rgb[py][px][k] = (unsigned char)shown[k];
                 touch(px, py);
             }
     }
@@ -725,8 +732,14 @@ svg::Document lab_view_svg()
         int r, g, b;
         rgb(p.X, p.Y, p.Z, r, g, b);
         const double x = std::floor(at.x + 0.5), y = std::floor(at.y + 0.5);
-        d.polygon({{x - 1, y - 1}, {x + 2, y - 1}, {x + 2, y + 2}, {x - 1, y + 2}},
-                  svg::filled({r, g, b}));
+        const svg::Colour rings[3] = {{outline_casing, outline_casing, outline_casing},
+                                      {235, 235, 235},
+                                      {r, g, b}};
+        for (int i = 0; i < 3; i++) { // the frame's dark ring, light ring and colour
+            const double e = 3 - i;
+            d.polygon({{x - e, y - e}, {x + 1 + e, y - e}, {x + 1 + e, y + 1 + e}, {x - e, y + 1 + e}},
+                      svg::filled(rings[i]));
+        }
     }
     // The labels, the lightness scale and the letters, where the frame has them.
     text(d, 0, 15, key_line, dim);
