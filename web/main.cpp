@@ -524,6 +524,13 @@ EMSCRIPTEN_KEEPALIVE int web_motion(int x, int y)
     motion(x, y);
     return softgl::idle_callback() != nullptr;
 }
+// The mouse wheel, as GLUT hands it to the mouse callback (buttons 3 up, 4 down): it zooms
+// the CIELAB view. Returns 1 when a frame is due.
+EMSCRIPTEN_KEEPALIVE int web_wheel(int up, int x, int y)
+{
+    mouse(up ? wheel_up : wheel_down, GLUT_DOWN, x, y);
+    return softgl::idle_callback() != nullptr;
+}
 
 // Whether the CIELAB view is shown, for its button.
 EMSCRIPTEN_KEEPALIVE int web_lab_view()

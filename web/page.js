@@ -224,7 +224,8 @@
         requestAnimationFrame(() => {
             const ms = performance.now() - key.time;
             state.keyToPicture.push({ key: key.key, ms, drawMs });
-            const what = key.key === 'drag' ? 'the drag' : `key ${key.key.length === 1 ? key.key.toUpperCase() : key.key}`;
+            const what = key.key === 'drag' || key.key === 'wheel' ? `the ${key.key}`
+                : `key ${key.key.length === 1 ? key.key.toUpperCase() : key.key}`;
             showStatus(`${ms.toFixed(0)} ms after ${what} (drawn in ${drawMs.toFixed(0)} ms).`);
             paintsDue--;
             state.busy = turnDue || paintsDue > 0;
@@ -268,6 +269,15 @@
             dragging = false;
             if (state.ready) frameDue(module._web_mouse(1, ...at(event)), 'drag', performance.now());
         });
+
+    // The mouse wheel zooms the CIELAB view, as the window's mouse callback takes it (a
+    // notch a step of 1.25); elsewhere it scrolls the page as usual.
+    canvas.addEventListener('wheel', event => {
+        if (!state.ready || state.figure !== null || !module._web_lab_view() || event.deltaY === 0)
+            return;
+        event.preventDefault();
+        frameDue(module._web_wheel(event.deltaY < 0 ? 1 : 0, ...at(event)), 'wheel', performance.now());
+    }, { passive: false });
 
     // ---- The worker: the user's files, the tables and the pictures of colour volume ----
 

@@ -531,12 +531,14 @@ try {
     if (args.corrupt === undefined) {
         const { page: solid, errors: solidErrors } = await openPage(args.site);
         await solid.waitForFunction(() => gamutxy.ready);
-        const angle = { azimuth: 30, elevation: 15, surface: 0 };
+        const angle = { azimuth: 30, elevation: 15, surface: 0, zoom: 1, shade: false };
         async function compareLab(what) {
             const file = path.join(args.out, `lab-${++extra}.png`);
             const options = ['--view', 'lab', '--model', '5', '--azimuth', String(angle.azimuth),
                              '--elevation', String(angle.elevation),
-                             angle.surface ? '--surface' : '--wireframe', '-o', file];
+                             angle.surface ? '--surface' : '--wireframe',
+                             ...(angle.zoom !== 1 ? ['--zoom', String(angle.zoom)] : []),
+                             ...(angle.shade ? ['--shade'] : []), '-o', file];
             execFileSync(args.render, options);
             const png = readPng(file);
             await compare(solid, null, what, { name: `gamutxy-render ${options.slice(0, -2).join(' ')}`,
@@ -574,6 +576,16 @@ try {
         angle.azimuth = (angle.azimuth - 0.5 * 80 + 360) % 360; // as the window keeps it
         angle.elevation += 0.5 * -20;
         await compareLab('a drag 80 pixels right and 20 up');
+        // the wheel zooms a step of 1.25, as the window's buttons 3 and 4; H shades
+        await solid.mouse.move(box.x + 400, box.y + 300);
+        await solid.mouse.wheel({ deltaY: -100 });
+        await settled();
+        angle.zoom = 1.25;
+        await compareLab('a notch of the wheel up');
+        await solid.keyboard.press('h');
+        await settled();
+        angle.shade = true;
+        await compareLab('key H');
         const summary = await solid.evaluate(() => document.getElementById('summary').textContent);
         check(solidErrors.length === 0, 'no script error in the CIELAB view', solidErrors.join('; '));
         console.log(`timing: CIELAB view frames: ${(await solid.evaluate(() => gamutxy.keyToPicture.map(t => `${t.key} ${t.drawMs.toFixed(1)} ms`))).join(', ')}`);
