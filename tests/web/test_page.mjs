@@ -578,7 +578,7 @@ try {
         await compareLab('a drag 80 pixels right and 20 up');
         // the wheel zooms a step of 1.25, as the window's buttons 3 and 4; H shades
         await solid.mouse.move(box.x + 400, box.y + 300);
-        await solid.mouse.wheel({ deltaY: -100 });
+        await solid.mouse.wheel(0, -100);
         await settled();
         angle.zoom = 1.25;
         await compareLab('a notch of the wheel up');
