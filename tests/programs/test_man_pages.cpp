@@ -4,7 +4,6 @@
 // for. A page written for an option that is gone, or an option added without its page,
 // fails here with the option's name.
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -14,14 +13,27 @@
 namespace {
 
 // The options named in text: words that begin with - or -- and a letter, after the start
-// of a line, a blank, a bracket, a bar, a comma, a parenthesis or a double quote.
+// of the text, a blank, a bracket, a bar, a comma, a parenthesis or a double quote. (A scan
+// by hand: std::regex trips GCC 12's uninitialised-use warning under the sanitizers.)
 std::set<std::string> options_in(const std::string& text)
 {
-    static const std::regex word("(^|[\\s\\[\\]|,(\"])(--?[A-Za-z][A-Za-z0-9-]*)");
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    auto word = [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-'; };
     std::set<std::string> names;
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), word); m != std::sregex_iterator();
-         ++m)
-        names.insert((*m)[2]);
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != '-' || (i > 0 && std::string(" \t\n\r\v\f[]|,(\"").find(text[i - 1]) ==
+                                            std::string::npos))
+            continue;
+        size_t end = i + 1;
+        if (end < text.size() && text[end] == '-')
+            end++;
+        if (end >= text.size() || !letter(text[end]))
+            continue;
+        while (end < text.size() && word(text[end]))
+            end++;
+        names.insert(text.substr(i, end - i));
+        i = end - 1;
+    }
     return names;
 }
 
