@@ -12,6 +12,14 @@ static int fail(const std::string& message)
     return 2;
 }
 
+// The run's status once what it printed has reached standard output; 2 when it cannot.
+static int flushed(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return fail(std::string("cannot write standard output: ") + std::strerror(errno));
+    return status;
+}
+
 int report_main(int argc, const char* const* argv)
 {
     ReportOptions o;
@@ -37,9 +45,7 @@ int report_main(int argc, const char* const* argv)
         if (!hdr_displays(o, rows, references, error))
             return fail(error);
         print_hdr_volumes(stdout, hdr_figures(rows, references, HdrOptions{}), o.format);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout))
-            return fail(std::string("cannot write standard output: ") + std::strerror(errno));
-        return 0;
+        return flushed(0);
     }
     prepare_selection(); // the figures walk their own bands: no loci tables
     UserInputs u;
@@ -49,20 +55,11 @@ int report_main(int argc, const char* const* argv)
         std::fprintf(stderr, "gamutxy-report: %s\n", note.c_str());
     int status = 0;
     if (o.volumes) {
-        // The rows are the user's gamuts when there are any, else the built-in spaces; the
-        // optimal solid is made only when it is a reference.
-        const std::vector<Gamut> gamuts = all_gamuts(u.gamuts);
-        std::vector<int> rows;
-        for (size_t i = u.gamuts.empty() ? 0 : space_count; i < gamuts.size(); i++)
-            rows.push_back((int)i);
         VolumeFigures f;
-        if (!volume_figures(gamuts, rows, o.references.empty() ? default_references : o.references,
-                            optimal_from_tables, o.volume, f, error))
+        if (!volume_table(u.gamuts, o.references, o.volume, f, error))
             return fail(error);
         print_volumes(stdout, f, o.format);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout))
-            return fail(std::string("cannot write standard output: ") + std::strerror(errno));
-        return 0;
+        return flushed(0);
     }
     const OptimalSolid s = optimal_from_tables();
     // The answers are about solids: a measurement file whose patches hold none (a press's
@@ -81,7 +78,5 @@ int report_main(int argc, const char* const* argv)
     else
         print_figures(stdout, figures(s, default_slices, o.monte_carlo, o.seed, u.gamuts),
                       o.format);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return fail(std::string("cannot write standard output: ") + std::strerror(errno));
-    return status;
+    return flushed(status);
 }

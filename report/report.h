@@ -50,7 +50,12 @@ bool parse_report_options(int argc, const char* const* argv, ReportOptions& o,
 // The coverage table in the chosen format.
 void print_figures(std::FILE* out, const Figures& f, Format format);
 
-// The volume table (--volumes) in the chosen format.
+// The volume table (--volumes) of the user's gamuts when there are any, else of the
+// built-in spaces, against `references` (default_references when empty); the optimal solid
+// is made only when it is a reference. False with a one-line message.
+bool volume_table(const std::vector<Gamut>& user, const std::vector<std::string>& references,
+                  const VolumeOptions& o, VolumeFigures& f, std::string& error);
+// The volume table in the chosen format.
 void print_volumes(std::FILE* out, const VolumeFigures& f, Format format);
 
 // The HDR volume table (--hdr-volumes) in the chosen format.

@@ -167,6 +167,17 @@ static void print_json(std::FILE* out, const VolumeFigures& f)
     std::fprintf(out, "  ]\n}\n");
 }
 
+bool volume_table(const std::vector<Gamut>& user, const std::vector<std::string>& references,
+                  const VolumeOptions& o, VolumeFigures& f, std::string& error)
+{
+    const std::vector<Gamut> gamuts = all_gamuts(user);
+    std::vector<int> rows;
+    for (size_t i = user.empty() ? 0 : space_count; i < gamuts.size(); i++)
+        rows.push_back((int)i);
+    return volume_figures(gamuts, rows, references.empty() ? default_references : references,
+                          optimal_from_tables, o, f, error);
+}
+
 void print_volumes(std::FILE* out, const VolumeFigures& f, Format format)
 {
     if (format == Format::csv)

@@ -852,13 +852,8 @@ EMSCRIPTEN_KEEPALIVE int web_volumes(const char* references)
     UserInputs u;
     if (!worker_inputs_for(true, SpectraOptions(), false, u, input_error))
         return 0;
-    const std::vector<Gamut> gamuts = all_gamuts(u.gamuts);
-    std::vector<int> rows;
-    for (size_t i = u.gamuts.empty() ? 0 : space_count; i < gamuts.size(); i++)
-        rows.push_back((int)i);
     VolumeFigures f;
-    if (!volume_figures(gamuts, rows, o.references.empty() ? default_references : o.references,
-                        optimal_from_tables, o.volume, f, input_error))
+    if (!volume_table(u.gamuts, o.references, o.volume, f, input_error))
         return 0;
     tables[4] = printed([&](std::FILE* out) { print_volumes(out, f, Format::text); });
     tables[5] = printed([&](std::FILE* out) { print_volumes(out, f, Format::csv); });
