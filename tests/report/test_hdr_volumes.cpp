@@ -3,29 +3,16 @@
 // refusals, each one line and status 2.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/report/run_report.h"
+
 static const std::string idms =
     std::string(GAMUTXY_REPORT_GOLDEN) + "/../../../fuzz/corpus/measurements";
-
-static int run_report(const std::string& args, std::string& out)
-{
-    const std::string command = GAMUTXY_REPORT_BIN " 2>&1 " + args;
-    std::FILE* p = popen(command.c_str(), "r");
-    out.clear();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 static std::string golden_text(const std::string& path)
 {
