@@ -190,7 +190,7 @@ static bool find_gamut(const std::string& name, const std::vector<Gamut>& user,
     }
     for (const Gamut& g : user)
         if (same_key(g.key, name)) {
-            if (!g.matrix && g.solid.triangles.empty()) {
+            if (!has_solid(g)) {
                 error = "'" + name + "' has no solid: its patches do not hold the device's surface";
                 return false;
             }

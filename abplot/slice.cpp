@@ -207,8 +207,7 @@ bool slice_figure(const PictureRequest& r, const std::vector<PictureGamut>& gamu
         const int room = (int)((r.width - (lx + 24)) / glyph_width);
         f.text(lx + 24, ly, fit(gamuts[i].name, room), gamuts[i].colour);
         const Gamut& g = gamuts[i].gamut;
-        const bool solid = gamuts[i].kind != PictureGamut::Kind::gamut || g.matrix ||
-                           !g.solid.triangles.empty();
+        const bool solid = gamuts[i].kind != PictureGamut::Kind::gamut || has_solid(g);
         const std::string area = !solid           ? "no solid"
                                  : curves[i].empty() ? "none at this L*"
                                                      : "area " + grouped(ab_area(curves[i]));

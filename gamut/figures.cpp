@@ -144,7 +144,7 @@ Figures figures(const OptimalSolid& s, int slices, long mc_points, unsigned long
         // The built-in spaces' primaries are 2 degree chromaticities, and each is defined
         // with its white; a user's gamut of another white (a measured display's is never
         // exactly the illuminant's) is adapted to the illuminant's by Bradford.
-        const bool solid = g.matrix || !g.solid.triangles.empty();
+        const bool solid = has_solid(g);
         r.lab_figures = solid && shares_white(g, i < space_count);
         r.adapted = solid && !r.lab_figures && i >= space_count && f.observer == 2;
         r.lab_figures = r.lab_figures || r.adapted;

@@ -176,6 +176,13 @@ struct Gamut {
                                       // Y = 1 (of the chromaticity `white`)
 };
 
+// Whether the gamut encloses colours, not only an outline: a matrix gamut's cube, or a
+// mesh (a measurement file whose patches hold none has only its outline and patches).
+inline bool has_solid(const Gamut& g)
+{
+    return g.matrix || !g.solid.triangles.empty();
+}
+
 // A built-in space as a gamut: its primaries, white and matrix exactly as rgb_to_xyz
 // forms them.
 Gamut gamut_of(const Space& s);

@@ -147,7 +147,7 @@ bool combine_inputs(const std::vector<const InputRead*>& reads, const std::strin
             return false;
         }
         const Gamut& g = out.gamuts[out.solid];
-        if (!g.matrix && g.solid.triangles.empty()) {
+        if (!has_solid(g)) {
             error = "--solid " + solid + ": its patches do not hold the device cube's " +
                     "surface on a grid, so it has no solid";
             return false;

@@ -66,7 +66,7 @@ int report_main(int argc, const char* const* argv)
     // CMYK set) has a row in the tables but no column here.
     std::vector<Gamut> solids;
     for (const Gamut& g : all_gamuts(u.gamuts))
-        if (g.matrix || !g.solid.triangles.empty())
+        if (has_solid(g))
             solids.push_back(g);
     if (o.inside)
         status = answer_inside(stdin, stdout, stderr, s, o.lab, solids);

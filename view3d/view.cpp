@@ -799,14 +799,14 @@ bool set_lab_wire_named(const std::string& name, const std::vector<Gamut>& user,
     }
     for (const Gamut& g : user)
         if (same_key(g.key, name)) {
-            if (!g.matrix && g.solid.triangles.empty())
+            if (!has_solid(g))
                 break;
             set_lab_wire(&g);
             return true;
         }
     std::string with_solid;
     for (const Gamut& g : user)
-        if (g.matrix || !g.solid.triangles.empty())
+        if (has_solid(g))
             with_solid += ", " + g.key;
     error = "--wire takes 1..5, a space key or a gamut with a solid" +
             (with_solid.empty() ? std::string("") : " (" + with_solid.substr(2) + ")") +

@@ -20,11 +20,6 @@ static std::string lower(const std::string& s)
     return l;
 }
 
-static bool has_solid(const Gamut& g)
-{
-    return g.matrix || !g.solid.triangles.empty();
-}
-
 // A built-in space's column head: its name without spaces and dots where the name is
 // long ("Rec2020"), the names of the first columns as they always were.
 static std::string head_of(const Gamut& g, bool builtin)

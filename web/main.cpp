@@ -465,7 +465,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_user_gamuts()
     static std::string text;
     text.clear();
     for (const Gamut& g : user_data().gamuts)
-        text += g.key + "\t" + (g.matrix || !g.solid.triangles.empty() ? "1" : "0") + "\t" +
+        text += g.key + "\t" + (has_solid(g) ? "1" : "0") + "\t" +
                 g.name + "\n";
     return text.c_str();
 }
@@ -822,7 +822,7 @@ EMSCRIPTEN_KEEPALIVE int web_tables(const char* illuminant, int observer, int pe
         // A light is answered by outlines, which every gamut has; a colour by solids.
         std::vector<Gamut> columns;
         for (const Gamut& g : all_gamuts(u.gamuts))
-            if (so.emission || g.matrix || !g.solid.triangles.empty())
+            if (so.emission || has_solid(g))
                 columns.push_back(g);
         for (int i = 0; i < 2; i++)
             tables[2 + i] = printed([&](std::FILE* out) {
