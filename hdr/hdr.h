@@ -63,6 +63,12 @@ Cam16 xyz_to_cam16(const Cam16Model& m, const double xyz[3]);
 void cam16_to_ucs(const Cam16& c, double jab[3]); // J' = 1.7 J / (1 + 0.007 J), M' log
 void xyz_to_cam16ucs(const Cam16Model& m, const double xyz[3], double jab[3]);
 
+// The inverses, for the colours of the three-dimensional view: absolute XYZ of ITP (I,
+// Ct / 2, Cp), of Jzazbz and of CAM16-UCS under a model.
+void itp_to_xyz(const double itp[3], double xyz[3]);
+void jzazbz_to_xyz(const double jab[3], double xyz[3]);
+void cam16ucs_to_xyz(const Cam16Model& m, const double jab[3], double xyz[3]);
+
 // CIELAB of absolute XYZ relative to a white given in cd/m2 (X, Y, Z).
 void xyz_to_lab_abs(const double xyz[3], const double white[3], double lab[3]);
 // BT.2408's diffuse white: 203 cd/m2.

@@ -212,3 +212,103 @@ void xyz_to_lab_abs(const double xyz[3], const double white[3], double lab[3])
                              white[0] / white[1], white[2] / white[1]);
     lab[0] = c.L, lab[1] = c.a, lab[2] = c.b;
 }
+
+// ---- The inverses -----------------------------------------------------------------------
+
+namespace {
+
+// The inverse of pq_curve: y (luminance / 10,000) of the signal e, odd in e.
+double pq_curve_inverse(double e, double m2)
+{
+    const double p = std::pow(std::fabs(e), 1.0 / m2);
+    const double y = std::pow(std::fmax(p - pq_c1, 0.0) / (pq_c2 - pq_c3 * p), 1.0 / pq_m1);
+    return e < 0 ? -y : y;
+}
+
+// A matrix's inverse, formed once.
+struct Inverse {
+    double m[9];
+    explicit Inverse(const double* f, double scale = 1.0)
+    {
+        double g[9];
+        for (int i = 0; i < 9; i++)
+            g[i] = f[i] / scale;
+        invert3(g, m);
+    }
+};
+
+} // namespace
+
+void itp_to_xyz(const double itp[3], double xyz[3])
+{
+    static const Inverse to_lms_signal(lms_to_ictcp, 4096.0), to_rgb(rgb_to_lms, 4096.0);
+    static const struct Forward {
+        double m[9];
+        Forward() { rgb_to_xyz(spaces[find_space("rec2020")], m); }
+    } rgb2020;
+    const double ictcp[3] = {itp[0], 2.0 * itp[1], itp[2]};
+    double q[3], lms[3], rgb[3];
+    mul3(to_lms_signal.m, ictcp, q);
+    for (int c = 0; c < 3; c++)
+        lms[c] = pq_curve_inverse(q[c], pq_m2) * max_luminance;
+    mul3(to_rgb.m, lms, rgb);
+    mul3(rgb2020.m, rgb, xyz);
+}
+
+void jzazbz_to_xyz(const double jab[3], double xyz[3])
+{
+    constexpr double b = 1.15, g = 0.66, d = -0.56, d0 = 1.6295499532821566e-11;
+    constexpr double p = 1.7 * 2523.0 / 32.0;
+    static const Inverse to_q(jz_iab), to_x(jz_lms);
+    const double J = jab[0] + d0;
+    const double iab[3] = {J / ((1.0 + d) - d * J), jab[1], jab[2]};
+    double q[3], lms[3], x[3];
+    mul3(to_q.m, iab, q);
+    for (int c = 0; c < 3; c++)
+        lms[c] = pq_curve_inverse(q[c], p) * max_luminance;
+    mul3(to_x.m, lms, x);
+    xyz[2] = x[2];
+    xyz[0] = (x[0] + (b - 1.0) * x[2]) / b;
+    xyz[1] = (x[1] + (g - 1.0) * xyz[0]) / g;
+}
+
+void cam16ucs_to_xyz(const Cam16Model& m, const double jab[3], double xyz[3])
+{
+    constexpr double c1 = 0.007, c2 = 0.0228;
+    static const Inverse from_m16(m16);
+    const double J = jab[0] / ((1.0 + 100.0 * c1) - c1 * jab[0]);
+    const double M = (std::exp(c2 * std::sqrt(jab[1] * jab[1] + jab[2] * jab[2])) - 1.0) / c2;
+    const double h = std::atan2(jab[2], jab[1]);
+    const double C = M / std::pow(m.FL, 0.25);
+    const double scale = std::sqrt(std::fabs(J) / 100.0) * std::pow(1.64 - std::pow(0.29, m.n), 0.73);
+    const double t = scale > 0 ? std::pow(C / scale, 1.0 / 0.9) : 0.0;
+    const double et = 0.25 * (std::cos(h + 2.0) + 3.8);
+    const double A = m.Aw * signed_pow(J / 100.0, 1.0 / (m.c * m.z));
+    const double p2 = A / m.Nbb + 0.305, p3 = 21.0 / 20.0;
+    // The opponent dimensions a, b from t and the hue, by whichever of sin h and cos h is
+    // the larger, so that neither divides by a number near 0.
+    double a = 0.0, b = 0.0;
+    if (t > 0) {
+        const double p1 = (50000.0 / 13.0 * m.Nc * m.Nbb * et) / t;
+        const double s = std::sin(h), co = std::cos(h), n = p2 * (2.0 + p3) * (460.0 / 1403.0);
+        if (std::fabs(s) >= std::fabs(co)) {
+            b = n / (((p1 / s + (2.0 + p3) * (220.0 / 1403.0) * (co / s)) - 27.0 / 1403.0) +
+                     p3 * (6300.0 / 1403.0));
+            a = b * (co / s);
+        } else {
+            a = n / ((p1 / co + (2.0 + p3) * (220.0 / 1403.0)) -
+                     (27.0 / 1403.0 - p3 * (6300.0 / 1403.0)) * (s / co));
+            b = a * (s / co);
+        }
+    }
+    const double ra[3] = {((460.0 * p2 + 451.0 * a) + 288.0 * b) / 1403.0,
+                          ((460.0 * p2 - 891.0 * a) - 261.0 * b) / 1403.0,
+                          ((460.0 * p2 - 220.0 * a) - 6300.0 * b) / 1403.0};
+    double rgb[3];
+    for (int i = 0; i < 3; i++) {
+        const double y = ra[i] - 0.1, k = std::fabs(y);
+        const double x = 100.0 / m.FL * std::pow(27.13 * k / (400.0 - k), 1.0 / 0.42);
+        rgb[i] = (y < 0 ? -x : x) / m.D_rgb[i];
+    }
+    mul3(from_m16.m, rgb, xyz);
+}

@@ -144,3 +144,30 @@ TEST(LabAbsolute, WhiteAndAbove)
     xyz_to_lab_abs(twice, w, lab);
     EXPECT_NEAR(lab[0], 116.0 * std::cbrt(2.0) - 16.0, 1e-12);
 }
+
+// The inverses the three-dimensional view colours its pixels with: each space's
+// coordinates of a colour give the colour back, from near black to the PQ container's
+// peak, greys and saturated primaries alike.
+TEST(Inverses, RoundTrip)
+{
+    const double colours[][3] = {{0.00095, 0.001, 0.00109},   {9.505, 10.0, 10.89},
+                                 {95.05, 100.0, 108.9},        {41.24, 21.26, 1.93},
+                                 {180.5, 721.5, 120.3},        {636.96, 262.7, 0.0},
+                                 {1689.1, 4600.3, 16.0},       {1430.0, 600.0, 7500.0},
+                                 {9505.0, 10000.0, 10890.0}};
+    const Cam16Model cam = cam16_model(Cam16Viewing{});
+    for (const auto& c : colours) {
+        double ictcp[3], itp[3], jab[3], ucs[3], back[3][3];
+        xyz_to_ictcp(c, ictcp);
+        ictcp_to_itp(ictcp, itp);
+        itp_to_xyz(itp, back[0]);
+        xyz_to_jzazbz(c, jab);
+        jzazbz_to_xyz(jab, back[1]);
+        xyz_to_cam16ucs(cam, c, ucs);
+        cam16ucs_to_xyz(cam, ucs, back[2]);
+        for (int s = 0; s < 3; s++)
+            for (int k = 0; k < 3; k++)
+                EXPECT_NEAR(back[s][k], c[k], 1e-9 * c[1] + 1e-12)
+                    << "space " << s << ", colour Y " << c[1] << ", component " << k;
+    }
+}
