@@ -143,6 +143,14 @@ void keyboard(unsigned char key, int, int)
         if (extra_solid != nullptr)
             request(model, 6);
         break;
+    case 'V':
+    case 'v': // the next space: CIELAB, ICtCp, Jzazbz, CAM16-UCS
+        if (lab_view == 1) {
+            view_space = (view_space + 1) % view_space_count;
+            go = 1;
+            glutIdleFunc(idle);
+        }
+        break;
     case 'H':
     case 'h': // the surface shaded, or flat
         if (lab_view == 1) {

@@ -39,6 +39,25 @@ bool take_view_options(int& argc, char** argv, ViewExtras& v, std::string& error
             v.given = true;
             continue;
         }
+        if (arg == "--view" || arg == "--peak") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                error = arg + " needs a value";
+                return false;
+            }
+            const std::string value = argv[++i];
+            if (arg == "--peak" && !peak_value(value, v.peak, error))
+                return false;
+            if (arg == "--view") {
+                v.view_space = find_view_space(value);
+                if (v.view_space < 0 && value != "diagram") {
+                    error = "--view must be diagram, lab, ictcp, jzazbz or cam16ucs, not '" +
+                            value + "'";
+                    return false;
+                }
+            }
+            v.given = true;
+            continue;
+        }
         if (arg == "--model") { // the models are keys; the option names the one no key starts
             if (i + 1 >= argc || std::strcmp(argv[i + 1], "none") != 0) {
                 error = "--model takes none here (the keys 1..6 select the solids)";
@@ -70,10 +89,16 @@ bool use_view_options(const ViewExtras& v, std::string& error)
     after_frame = draw_user_overlays;
     // The wire is seen in the CIELAB view, which an extended run has (key L); outlines
     // alone leave the run as gamutxy-render draws it with them.
-    if (!v.wire.empty() || v.no_solid)
+    if (!v.wire.empty() || v.no_solid || v.view_space >= 0 || v.peak > 0)
         extended = 1;
     if (v.no_solid)
         model = 0;
+    if (v.view_space >= 0) { // shown first, as key L and V would show it
+        lab_view = 1;
+        view_space = v.view_space;
+    }
+    if (v.peak > 0)
+        view_peak = v.peak;
     return true;
 }
 

@@ -22,11 +22,13 @@ struct ViewExtras {
     std::vector<int> overlay;
     std::string wire;
     bool no_solid = false; // --model none
+    int view_space = -1;    // --view: the solid in three dimensions in that space at start-up
+    double peak = 0;        // --peak: the absolute spaces' white, cd/m2 (0: as at load)
     bool given = false;
 };
 bool take_view_options(int& argc, char** argv, ViewExtras& v, std::string& error);
-// Uses them (after use_user_options: --wire may name a user's gamut); --wire extends the
-// run, for the CIELAB view, and --model none for key 0.
+// Uses them (after use_user_options: --wire may name a user's gamut); --wire, --view and
+// --peak extend the run, for the CIELAB view, and --model none for key 0.
 bool use_view_options(const ViewExtras& v, std::string& error);
 
 // Reads what the options name (after prepare) and sets them up for the frames: outlines

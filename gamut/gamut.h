@@ -174,6 +174,8 @@ struct Gamut {
                             // sample it (empty: the solid serves every method)
     std::vector<ColourPoint> patches; // a measurement file's patches, XYZ with the white at
                                       // Y = 1 (of the chromaticity `white`)
+    double white_luminance = 0; // the white's cd/m2 when measured in absolute units (0:
+                                // relative, as every other gamut)
 };
 
 // Whether the gamut encloses colours, not only an outline: a matrix gamut's cube, or a

@@ -649,6 +649,7 @@ static bool read_cgats(const void* data, std::size_t size, const std::string& na
     out.device = device;
     Gamut& g = out.gamut;
     g.key = file_stem(name);
+    g.white_luminance = out.white_luminance;
     const CgatsKeyword* descriptor = keyword(file, table, "DESCRIPTOR");
     // A tool's boilerplate names no gamut: every file of Argyll's dispread and chartread
     // says "Argyll Calibration Target chart information 3".

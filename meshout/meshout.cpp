@@ -36,6 +36,40 @@ static std::string plain(const std::string& name)
     return out;
 }
 
+// What a file says of its space: the PLY comment's words, the glTF mesh name's.
+static const char* ply_words(MeshSpace space)
+{
+    switch (space) {
+    case MeshSpace::xyz:
+        return ", CIE XYZ, the white at Y = 1\n";
+    case MeshSpace::lab:
+        return ", CIELAB: x a*, y b*, z L*\n";
+    case MeshSpace::ictcp:
+        return ", ICtCp as ITP (I, Ct / 2, Cp): x T, y P, z I\n";
+    case MeshSpace::jzazbz:
+        return ", Jzazbz: x az, y bz, z Jz\n";
+    case MeshSpace::cam16ucs:
+        return ", CAM16-UCS: x a', y b', z J'\n";
+    }
+    return "\n";
+}
+static const char* glb_words(MeshSpace space)
+{
+    switch (space) {
+    case MeshSpace::xyz:
+        return " (XYZ)";
+    case MeshSpace::lab:
+        return " (CIELAB)";
+    case MeshSpace::ictcp:
+        return " (ICtCp as ITP)";
+    case MeshSpace::jzazbz:
+        return " (Jzazbz)";
+    case MeshSpace::cam16ucs:
+        return " (CAM16-UCS)";
+    }
+    return "";
+}
+
 // Vertex v's position on the file's axes (see meshout.h), as floats.
 static void file_axes(const Mesh& m, int v, MeshSpace space, MeshFormat format, float p[3])
 {
@@ -116,8 +150,7 @@ static void write_ply(Sink& sink, const Mesh& m, const std::vector<std::uint8_t>
 {
     const int nv = m.vertex_count(), nt = m.triangle_count();
     std::string header = "ply\nformat binary_little_endian 1.0\ncomment gamutxy: " + plain(name) +
-                         (space == MeshSpace::lab ? ", CIELAB: x a*, y b*, z L*\n"
-                                                  : ", CIE XYZ, the white at Y = 1\n");
+                         ply_words(space);
     header += "element vertex " + std::to_string(nv) +
               "\nproperty float x\nproperty float y\nproperty float z\n"
               "property uchar red\nproperty uchar green\nproperty uchar blue\n"
@@ -173,7 +206,7 @@ static void write_glb(Sink& sink, const Mesh& m, const std::vector<std::uint8_t>
         "\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"mesh\":0}],"
         "\"materials\":[{\"pbrMetallicRoughness\":{\"metallicFactor\":0},"
         "\"extensions\":{\"KHR_materials_unlit\":{}}}],"
-        "\"meshes\":[{\"name\":\"" + plain(name) + (space == MeshSpace::lab ? " (CIELAB)" : " (XYZ)") +
+        "\"meshes\":[{\"name\":\"" + plain(name) + glb_words(space) +
         "\",\"primitives\":[{\"attributes\":{\"POSITION\":0,\"COLOR_0\":1},\"indices\":2,"
         "\"material\":0,\"mode\":4}]}],"
         "\"accessors\":["

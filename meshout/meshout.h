@@ -24,7 +24,15 @@
 #include "gamut/gamut.h"
 
 enum class MeshFormat { ply, glb };
-enum class MeshSpace { xyz, lab };
+// The absolute spaces (ICtCp as ITP, Jzazbz, CAM16-UCS) come lightness first, as CIELAB
+// does, and take CIELAB's axes.
+enum class MeshSpace { xyz, lab, ictcp, jzazbz, cam16ucs };
+// The file's space of a view's (view3d's view_space_keys: 0 lab, 1 ictcp, 2 jzazbz, 3
+// cam16ucs; -1 XYZ).
+inline MeshSpace mesh_space_of(int view_space)
+{
+    return static_cast<MeshSpace>(view_space + 1);
+}
 
 // The format a file name's extension asks for, ".ply" or ".glb" (any case); false for
 // any other.

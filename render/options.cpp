@@ -12,15 +12,18 @@
 #include "render/render.h"
 #include "scene/scene.h"
 #include "state/state.h"
+#include "view3d/view3d.h"
 
 static const char* const render_usage_format =
     "usage: gamutxy-render [--model 1..5] [--diagram xy|triangle|uv] [--wireframe|--surface]\n"
     "                      [--illuminant NAME] [--observer 2|10] [--overlay LIST]\n"
     "                      [--space ...] [--profile FILE] [--measurements FILE]\n"
     "                      [--spectra FILE] [--solid NAME] -o FILE\n"
-    "       gamutxy-render [options above] --view lab [--azimuth A] [--elevation E]\n"
-    "                      [--zoom Z] [--shade] [--wire NAME] -o FILE\n"
-    "       gamutxy-render [options above] --mesh FILE.ply|FILE.glb [--mesh-space lab|xyz]\n"
+    "       gamutxy-render [options above] --view lab|ictcp|jzazbz|cam16ucs [--peak P]\n"
+    "                      [--azimuth A] [--elevation E] [--zoom Z] [--shade] [--wire NAME]\n"
+    "                      -o FILE\n"
+    "       gamutxy-render [options above] --mesh FILE.ply|FILE.glb [--mesh-space S]\n"
+    "                      [--peak P]\n"
     "       gamutxy-render [--illuminant NAME] [--observer 2|10] [--overlay LIST]\n"
     "                      [--space ...] [--profile FILE] [--measurements FILE]\n"
     "                      [--spectra FILE] --all DIR\n"
@@ -55,7 +58,12 @@ static const char* const render_usage_format =
     "  --wireframe     a grid of curves on the solid (default)\n"
     "  --surface       the solid filled\n"
     "  --view V        diagram: the diagram (default); lab: the solid in CIELAB in three\n"
-    "                  dimensions, L* up, a* and b* across (key L in the window)\n"
+    "                  dimensions, L* up, a* and b* across (key L in the window); ictcp,\n"
+    "                  jzazbz, cam16ucs: the same in ICtCp (as ITP: I up, T and P\n"
+    "                  across), Jzazbz or CAM16-UCS, spaces of absolute colour (key V)\n"
+    "  --peak P        the white's luminance in cd/m2 of a solid of relative colours in\n"
+    "                  those spaces, 1..10000 (default 1000); a file measured in cd/m2\n"
+    "                  keeps its own\n"
     "  --azimuth A     the CIELAB view's direction round the L* axis, degrees from +a*\n"
     "                  towards +b* (default 30)\n"
     "  --elevation E   its height above the a*b* plane, degrees, -90..90 (default 15)\n"
@@ -66,7 +74,8 @@ static const char* const render_usage_format =
     "  --mesh FILE     writes the selected solid's surface (--model, --solid) as a closed\n"
     "                  triangle mesh with the display colour of each vertex: PLY (binary)\n"
     "                  for .ply, glTF 2.0 binary for .glb\n"
-    "  --mesh-space S  lab: the mesh in CIELAB of the solid's white (default); xyz: in XYZ\n"
+    "  --mesh-space S  lab: the mesh in CIELAB of the solid's white (default); xyz: in XYZ;\n"
+    "                  ictcp (as ITP), jzazbz, cam16ucs: in that space, at --peak\n"
     "  -o FILE         the PNG file; - writes standard output\n"
     "%s"
     "  --all DIR       all 20 views into DIR (made if missing), named like\n"
@@ -158,11 +167,13 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
     if (arg == "--view") {
         if (!value_of(argc, argv, i, value, error))
             return false;
-        if (value != "lab" && value != "diagram") {
-            error = "--view must be diagram or lab, not '" + value + "'";
+        const int space = find_view_space(value);
+        if (space < 0 && value != "diagram") {
+            error = "--view must be diagram, lab, ictcp, jzazbz or cam16ucs, not '" + value + "'";
             return false;
         }
-        o.lab = value == "lab";
+        o.lab = space >= 0;
+        o.view_space = space < 0 ? 0 : space;
         view_given = true;
         return true;
     }
@@ -209,12 +220,19 @@ static bool parse_one(int argc, const char* const* argv, int& i, RenderOptions& 
     if (arg == "--mesh-space") {
         if (!value_of(argc, argv, i, value, error))
             return false;
-        if (value != "lab" && value != "xyz") {
-            error = "--mesh-space must be lab or xyz, not '" + value + "'";
+        const int space = find_view_space(value);
+        if (space < 0 && value != "xyz") {
+            error = "--mesh-space must be lab, xyz, ictcp, jzazbz or cam16ucs, not '" + value + "'";
             return false;
         }
-        o.mesh_lab = value == "lab";
+        o.mesh_space = space;
         return true;
+    }
+    if (arg == "--peak") {
+        if (!value_of(argc, argv, i, value, error))
+            return false;
+        o.peak_given = true;
+        return peak_value(value, o.peak, error);
     }
     bool taken = false;
     if (!take_picture_option(argc, argv, i, o.picture, taken, error))
@@ -316,6 +334,9 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
         error = "--zoom magnifies the CIELAB view: give --view lab";
     else if (o.shade && !o.lab)
         error = "--shade lights the CIELAB view's surface: give --view lab";
+    else if (o.peak_given && !(o.lab && o.view_space > 0) && !(!o.mesh.empty() && o.mesh_space > 0))
+        error = "--peak sets the white's luminance in an absolute space: give --view or "
+                "--mesh-space ictcp, jzazbz or cam16ucs";
     else if (o.view.model == 6 && o.inputs.solid.empty())
         error = "--model 6 is the solid of --solid: give --solid NAME";
     else {

@@ -69,18 +69,12 @@ static bool write_solid_mesh(const RenderOptions& o, std::string& error)
 {
     model = o.view.model;
     setmatrix();
-    LabSolid s = solid_surface(o.view.model, true);
-    if (s.xyz.triangles.empty()) {
+    SolidMesh m;
+    if (!solid_mesh(o.view.model, o.mesh_space, o.peak, m)) {
         error = "the selected gamut has no solid to write";
         return false;
     }
-    const std::vector<std::uint8_t> colours = vertex_colours(s.xyz);
-    Mesh m = o.mesh_lab ? lab_mesh(std::move(s.xyz), s.Xn, s.Zn) : std::move(s.xyz);
-    if (mesh_volume(m) < 0) // a device's surface may face in; CIELAB keeps the turning
-        for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
-            std::swap(m.triangles[t + 1], m.triangles[t + 2]);
-    return write_mesh(o.mesh, o.mesh_lab ? MeshSpace::lab : MeshSpace::xyz, m, colours, s.name,
-                      error);
+    return write_mesh(o.mesh, mesh_space_of(o.mesh_space), m.mesh, m.colours, m.name, error);
 }
 
 // The CIELAB view in place of the diagram, from where the options look, with the --wire
@@ -89,10 +83,13 @@ static bool use_lab_options(const RenderOptions& o, std::string& error)
 {
     use_lab_view();
     lab_view = 1;
+    view_space = o.view_space;
+    view_peak = o.peak;
     azimuth = o.azimuth;
     elevation = o.elevation;
     zoom = o.zoom;
     shaded = o.shade ? 1 : 0;
+    set_lab_wire(nullptr); // none but the one asked for
     return o.wire.empty() || set_lab_wire_named(o.wire, user_data().gamuts, error);
 }
 

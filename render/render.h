@@ -35,14 +35,18 @@ struct RenderOptions {
     std::string all_dir;   // --all: the folder that receives every view
     std::vector<int> overlay; // --overlay: the spaces outlined over the view, in order
     InputOptions inputs;      // --space, --profile, --measurements, --spectra, --solid
-    bool lab = false;          // --view lab: the CIELAB view of the solid in place of the diagram
+    bool lab = false;          // --view lab (or another space): the solid in three
+                               // dimensions in place of the diagram
+    int view_space = 0;        // its space (view_space_keys: lab, ictcp, jzazbz, cam16ucs)
+    double peak = 1000.0;      // --peak: cd/m2 of a relative solid's white in the absolute spaces
+    bool peak_given = false;
     double azimuth = 30.0;     // --azimuth, degrees (see state.h)
     double elevation = 15.0;   // --elevation, degrees, -90..90
     double zoom = 1.0;         // --zoom, the CIELAB view's magnification (see state.h)
     bool shade = false;        // --shade: its surface lit from a fixed direction
     std::string wire;          // --wire: a second solid, outlined over the CIELAB view
     std::string mesh;          // --mesh: the selected solid's surface into a .ply or .glb
-    bool mesh_lab = true;      // --mesh-space lab (default) or xyz
+    int mesh_space = 0;        // --mesh-space: a view space (lab, the default, ...) or -1, xyz
     PictureRequest picture;   // --slice, --rings, --size, --intersection: a picture of
                               // colour volume in place of a view
     bool help = false;     // --help or -h anywhere: the usage, nothing else

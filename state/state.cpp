@@ -16,3 +16,5 @@ double azimuth = 30.0;
 double elevation = 15.0;
 double zoom = 1.0;
 int shaded = 0;
+int view_space = 0;
+double view_peak = 1000.0;

@@ -25,3 +25,9 @@ extern double elevation;  // degrees above the a*b* plane, -90..90 (15 at load)
 extern int shaded;        // 1: its surface lit from a fixed direction (0 at load)
 extern double zoom;       // its magnification, min_zoom .. max_zoom (1 at load)
 constexpr double min_zoom = 0.25, max_zoom = 8.0;
+// The space the view shows the solid in: 0 CIELAB of the solid's white; 1 ICtCp (as ITP),
+// 2 Jzazbz, 3 CAM16-UCS: spaces of absolute colour, in which a solid of relative colours
+// has its white at view_peak (a measured display its own white) (0 and 1,000 at load).
+extern int view_space;
+extern double view_peak; // cd/m2, 1..10,000
+constexpr int view_space_count = 4;

@@ -39,18 +39,47 @@ constexpr double pixels_per_unit = 1.4;
 constexpr int centre_x = 400, centre_y = 330;
 constexpr int sub = 16;             // fixed-point steps a pixel
 constexpr long long far_off = 1 << 22; // beyond this (in steps) a vertex is dropped
-constexpr double axis_reach = 150;  // the a* and b* axes run from -150 to 150
 constexpr double patch_bias = 1.0;  // a patch on the surface still shows (CIELAB units)
+
+// The axes of each view space, in its own units: the two across from -reach to reach
+// with a tick every `step` (but at 0), the lightness axis from 0 to top (drawn a tenth
+// beyond) with a tick every up_step, and the lightness scale's ticks every `minor`,
+// numbered every major_every-th. The view's units are the space's times its factor
+// (SpaceMap), and `centre` of them in lightness lies at the window's centre.
+struct Axes {
+    const char* name;
+    const char* letters[3]; // across, across, up
+    double centre, top, reach, step, up_step, minor;
+    int major_every;
+};
+const Axes axes_of[view_space_count] = {
+    {"CIELAB", {"a*", "b*", "L*"}, 50, 100, 150, 50, 20, 10, 2},
+    {"ICtCp (ITP)", {"T", "P", "I"}, 100, 1, 0.6, 0.2, 0.2, 0.1, 2},
+    {"Jzazbz", {"az", "bz", "Jz"}, 100, 1, 0.6, 0.2, 0.2, 0.1, 2},
+    {"CAM16-UCS", {"a'", "b'", "J'"}, 100, 200, 120, 40, 40, 20, 2},
+};
+
+const Axes& view_axes()
+{
+    return axes_of[view_space >= 0 && view_space < view_space_count ? view_space : 0];
+}
+
+double view_factor()
+{
+    return SpaceMap{view_space, 0, 0, 0}.factor();
+}
 
 struct Camera {
     double r[3], u[3], d[3]; // in (a*, b*, L*)
+    double centre;           // the lightness at the window's centre
 };
 
 Camera camera()
 {
     const double A = azimuth * (M_PI / 180.0), E = elevation * (M_PI / 180.0);
     const double ca = std::cos(A), sa = std::sin(A), ce = std::cos(E), se = std::sin(E);
-    return Camera{{-sa, ca, 0.0}, {-(se * ca), -(se * sa), ce}, {ce * ca, ce * sa, se}};
+    return Camera{{-sa, ca, 0.0}, {-(se * ca), -(se * sa), ce}, {ce * ca, ce * sa, se},
+                  view_axes().centre};
 }
 
 // Where a colour (L*, a*, b*) lands: the window position in pixels and its depth
@@ -60,7 +89,7 @@ struct Placed {
 };
 Placed place(const Camera& c, const double* lab)
 {
-    const double p[3] = {lab[1], lab[2], lab[0] - 50.0};
+    const double p[3] = {lab[1], lab[2], lab[0] - c.centre};
     const double r = (c.r[0] * p[0] + c.r[1] * p[1]) + c.r[2] * p[2];
     const double u = (c.u[0] * p[0] + c.u[1] * p[1]) + c.u[2] * p[2];
     const double d = (c.d[0] * p[0] + c.d[1] * p[1]) + c.d[2] * p[2];
@@ -284,12 +313,6 @@ void line(const Camera& c, const double* A, const double* B, const int* rgb, Dep
     }
 }
 
-void lab_of(const Point3d& p, double Xn, double Zn, double out[3])
-{
-    const Lab c = xyz_to_lab(p.X, p.Y, p.Z, Xn, Zn);
-    out[0] = c.L, out[1] = c.a, out[2] = c.b;
-}
-
 // Lines given in CIELAB (L*, a*, b* as X, Y, Z).
 void draw_lines(const Camera& c, const std::vector<std::vector<Point3d>>& lines, const int* rgb,
                 Depth mode)
@@ -304,41 +327,91 @@ void draw_lines(const Camera& c, const std::vector<std::vector<Point3d>>& lines,
 
 const int axis_rgb[3] = {1, 1, 1}; // the diagrams' axes' colour, 0.005 in GL
 
-// The axes' ticks, (L*, a*, b*) of each tick's middle: a* and b* every 50 from -150 to
-// 150 but 0, L* every 20 from 20 to 100; each 6 units long across its axis.
-constexpr int tick_count = 6 + 6 + 5;
+// The axes' ticks, the view's (L*, a*, b*) of each tick's middle: in CIELAB a* and b*
+// every 50 from -150 to 150 but 0, L* every 20 from 20 to 100, and the like in the other
+// spaces (Axes); each 6 view units long across its axis. The first 2 n are the first
+// across axis's, the next 2 n the second's, then the lightness axis's.
 constexpr double tick_half = 3.0;
-void tick_at(int i, double lab[3], int& value)
+int across_ticks(const Axes& a)
 {
-    static const int steps[6] = {-150, -100, -50, 50, 100, 150};
-    if (i < 12) {
-        value = steps[i % 6];
+    return (int)std::lround(a.reach / a.step);
+}
+int tick_count(const Axes& a)
+{
+    return 4 * across_ticks(a) + (int)std::lround(a.top / a.up_step);
+}
+void tick_at(const Axes& a, double f, int i, double lab[3], double& value)
+{
+    const int n = across_ticks(a);
+    if (i < 4 * n) {
+        const int k = i % (2 * n) < n ? i % (2 * n) - n : i % (2 * n) - n + 1; // -n..-1, 1..n
+        value = k * a.step;
         lab[0] = 0.0;
-        lab[1] = i < 6 ? value : 0.0;
-        lab[2] = i < 6 ? 0.0 : value;
+        lab[1] = i < 2 * n ? value * f : 0.0;
+        lab[2] = i < 2 * n ? 0.0 : value * f;
     } else {
-        value = 20 * (i - 11);
-        lab[0] = value, lab[1] = 0.0, lab[2] = 0.0;
+        value = (i - 4 * n + 1) * a.up_step;
+        lab[0] = value * f, lab[1] = 0.0, lab[2] = 0.0;
     }
+}
+// The lightness axis's upper end: a tenth beyond the top.
+double axis_top(const Axes& a, double f)
+{
+    return (a.top + a.top / 10) * f;
+}
+
+// The axes and their ticks as segments, in the view's (L*, a*, b*).
+std::vector<std::vector<Point3d>> axis_lines()
+{
+    const Axes& a = view_axes();
+    const double f = view_factor(), reach = a.reach * f;
+    std::vector<std::vector<Point3d>> lines = {{{0, -reach, 0}, {0, reach, 0}},
+                                               {{0, 0, -reach}, {0, 0, reach}},
+                                               {{0, 0, 0}, {axis_top(a, f), 0, 0}}};
+    const int n = across_ticks(a);
+    for (int i = 0; i < tick_count(a); i++) {
+        double m[3], p[3], q[3], value;
+        tick_at(a, f, i, m, value);
+        const int across = i < 2 * n ? 2 : 1; // the first axis's ticks lie along the second's
+        for (int k = 0; k < 3; k++)
+            p[k] = q[k] = m[k];
+        p[across] = m[across] - tick_half, q[across] = m[across] + tick_half;
+        lines.push_back({{p[0], p[1], p[2]}, {q[0], q[1], q[2]}});
+    }
+    return lines;
+}
+
+// Each tick's number (but at the axes' ends, where the letters stand): where it is
+// written, beside the tick's end, and the text.
+struct TickNumber {
+    double at[3];
+    std::string text;
+};
+std::vector<TickNumber> tick_numbers()
+{
+    std::vector<TickNumber> out;
+    const Axes& a = view_axes();
+    const int n = across_ticks(a);
+    for (int i = 0; i < tick_count(a); i++) {
+        TickNumber t;
+        double value;
+        tick_at(a, view_factor(), i, t.at, value);
+        if (i < 4 * n && (i % (2 * n) == 0 || i % (2 * n) == 2 * n - 1))
+            continue;
+        t.at[i < 2 * n ? 2 : 1] += tick_half;
+        char number[16];
+        std::snprintf(number, sizeof number, "%g", value);
+        t.text = number;
+        out.push_back(t);
+    }
+    return out;
 }
 
 void draw_axes(const Camera& c, Depth mode)
 {
-    const double a0[3] = {0, -axis_reach, 0}, a1[3] = {0, axis_reach, 0};
-    const double b0[3] = {0, 0, -axis_reach}, b1[3] = {0, 0, axis_reach};
-    const double l0[3] = {0, 0, 0}, l1[3] = {110, 0, 0};
-    line(c, a0, a1, axis_rgb, mode);
-    line(c, b0, b1, axis_rgb, mode);
-    line(c, l0, l1, axis_rgb, mode);
-    for (int i = 0; i < tick_count; i++) {
-        double m[3], p[3], q[3];
-        int value;
-        tick_at(i, m, value);
-        const int across = i < 6 ? 2 : 1; // a* ticks lie along b*, the others along a*
-        for (int k = 0; k < 3; k++)
-            p[k] = q[k] = m[k];
-        p[across] = m[across] - tick_half, q[across] = m[across] + tick_half;
-        line(c, p, q, axis_rgb, mode);
+    for (const auto& l : axis_lines()) {
+        const double a[3] = {l[0].X, l[0].Y, l[0].Z}, b[3] = {l[1].X, l[1].Y, l[1].Z};
+        line(c, a, b, axis_rgb, mode);
     }
 }
 
@@ -347,35 +420,35 @@ void draw_axes(const Camera& c, Depth mode)
 void axis_numbers(const Camera& c)
 {
     glColor4f(0.6f, 0.6f, 0.6f, 0.0f);
-    char number[8];
-    for (int i = 0; i < tick_count; i++) {
-        double m[3];
-        int value;
-        tick_at(i, m, value);
-        if (value == 150 || value == -150)
-            continue; // the letters stand at the ends
-        m[i < 6 ? 2 : 1] += tick_half;
-        const Placed p = place(c, m);
+    for (const TickNumber& t : tick_numbers()) {
+        const Placed p = place(c, t.at);
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             continue;
         const int x = (int)std::floor(p.x + 0.5), y = (int)std::floor(p.y + 0.5);
         if (inside(x, y) && p.depth + patch_bias < depth_buf[y][x])
             continue; // behind the solid
-        std::snprintf(number, sizeof number, "%d", value);
-        render_string(x + 3, y + 12, number);
+        render_string(x + 3, y + 12, t.text.c_str());
     }
 }
 
-// The measured patches of the user's gamuts in XYZ of the view's white (Xn, 1, Zn): each
-// brought from its gamut's white by Bradford, as a press's D50 paper over a D65 solid is
-// seen as neutral, not as yellow.
-std::vector<ColourPoint> adapted_patches(double Xn, double Zn)
+// The measured patches of the user's gamuts in XYZ of the solid's white. In CIELAB each is
+// brought from its gamut's white (Xn, 1, Zn) by Bradford, as a press's D50 paper over a D65
+// solid is seen as neutral, not as yellow. The absolute spaces take colours as they are,
+// at their gamut's luminance (its own, or the peak's) over the solid's.
+std::vector<ColourPoint> adapted_patches(const LabSolid& s)
 {
     std::vector<ColourPoint> out;
+    const double Xn = s.Xn, Zn = s.Zn;
     const double to[3] = {Xn, 1.0, Zn};
     for (const Gamut& g : user_data().gamuts) {
         if (g.patches.empty())
             continue;
+        if (s.space != 0) {
+            const double k = (g.white_luminance > 0 ? g.white_luminance : view_peak) / s.luminance;
+            for (const ColourPoint& p : g.patches)
+                out.push_back({p.label, p.X * k, p.Y * k, p.Z * k});
+            continue;
+        }
         const double from[3] = {g.white.x / g.white.y, 1.0,
                                 ((1.0 - g.white.x) - g.white.y) / g.white.y};
         double m[9];
@@ -391,11 +464,13 @@ std::vector<ColourPoint> adapted_patches(double Xn, double Zn)
 // Measured patches, where not behind the surface: each its display colour (3 x 3) inside
 // a light ring and a dark one (7 x 7 in all), as the diagrams mark samples, so that a patch
 // on the solid's surface shows against the surface's own colour there.
-void draw_patches(const Camera& c, double Xn, double Zn)
+void draw_patches(const Camera& c, const LabSolid& s)
 {
-    for (const ColourPoint& p : adapted_patches(Xn, Zn)) {
+    const SpaceMap map = s.map();
+    for (const ColourPoint& p : adapted_patches(s)) {
         double lab[3];
-        lab_of({p.X, p.Y, p.Z}, Xn, Zn, lab);
+        const double xyz[3] = {p.X, p.Y, p.Z};
+        map.to_view(xyz, lab);
         const Placed at = place(c, lab);
         long long fx, fy;
         if (!fixed(at, fx, fy))
@@ -424,7 +499,7 @@ void draw_patches(const Camera& c, double Xn, double Zn)
 // others in the background's grey that the clear left there.
 std::uint8_t block[height * block_stride(width)];
 
-void emit(double Xn, double Zn)
+void emit(const SpaceMap& map)
 {
     if (box.x_first > box.x_last || box.y_first > box.y_last)
         return;
@@ -437,10 +512,9 @@ void emit(double Xn, double Zn)
         for (int x = box.x_first; x <= box.x_last; x++, out += 3) {
             int r = grey, g = grey, b = grey;
             if (kind[y][x] == lab_colour) {
-                double X, Y, Z;
-                lab_to_xyz({pixel_lab[y][x][0], pixel_lab[y][x][1], pixel_lab[y][x][2]}, Xn, Zn,
-                           X, Y, Z);
-                rgb(X, Y, Z, r, g, b);
+                double xyz[3];
+                map.to_xyz(pixel_lab[y][x], xyz);
+                rgb(xyz[0], xyz[1], xyz[2], r, g, b);
                 if (shaded == 1)
                     r = (int)(r * shade[y][x]), g = (int)(g * shade[y][x]),
                     b = (int)(b * shade[y][x]);
@@ -453,11 +527,13 @@ void emit(double Xn, double Zn)
     draw_block(box.x_first, box.y_last, w, h, block);
 }
 
-// The lightness scale at the left: a bar in the greys of the L* of the grey axis at each
-// row, with a tick every 10 and the values every 20.
-void lightness_scale(const Camera& c, double Xn, double Zn)
+// The lightness scale at the left: a bar in the greys of the lightness of the grey axis at
+// each row, with a tick every 10 and the values every 20 in CIELAB (Axes' minor and major).
+void lightness_scale(const Camera& c, const SpaceMap& map)
 {
-    const double bottom[3] = {0, 0, 0}, top[3] = {100, 0, 0};
+    const Axes& a = view_axes();
+    const double f = map.factor();
+    const double bottom[3] = {0, 0, 0}, top[3] = {a.top * f, 0, 0};
     const Placed p0 = place(c, bottom), p1 = place(c, top);
     const int y0 = (int)std::floor(p0.y + 0.5), y1 = (int)std::floor(p1.y + 0.5);
     if (y0 - y1 < 20)
@@ -467,50 +543,87 @@ void lightness_scale(const Camera& c, double Xn, double Zn)
     for (int y = y1; y <= y0; y++) {
         if (y < 0 || y >= height)
             continue;
-        const double L = 100.0 * (double)(y0 - y) / (double)(y0 - y1);
-        double X, Y, Z;
-        lab_to_xyz({L, 0.0, 0.0}, Xn, Zn, X, Y, Z);
+        const double grey[3] = {top[0] * (double)(y0 - y) / (double)(y0 - y1), 0.0, 0.0};
+        double xyz[3];
+        map.to_xyz(grey, xyz);
         int r, g, b;
-        rgb(X, Y, Z, r, g, b);
+        rgb(xyz[0], xyz[1], xyz[2], r, g, b);
         shown.show(r, g, b);
         for (int x = 40; x <= 47; x++)
             glVertex2i(x, y);
     }
     glEnd();
     glColor4f(0.6f, 0.6f, 0.6f, 0.0f);
-    for (int L = 0; L <= 100; L += 10) {
-        const double at[3] = {(double)L, 0, 0};
+    const int steps = (int)std::lround(a.top / a.minor);
+    for (int k = 0; k <= steps; k++) {
+        const double value = k * a.minor, at[3] = {value * f, 0, 0};
         const int y = (int)std::floor(place(c, at).y + 0.5);
-        gline(48, y, L % 20 == 0 ? 53 : 51, y);
-        if (L % 20 == 0) {
-            char text[8];
-            std::snprintf(text, sizeof text, "%d", L);
+        const bool major = k % a.major_every == 0;
+        gline(48, y, major ? 53 : 51, y);
+        if (major) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%g", value);
             render_string(56, y + 5, text);
         }
     }
-    render_string(36, y1 - 8, "L*");
+    render_string(36, y1 - 8, a.letters[2]);
 }
 
 // The axes' letters at their positive ends.
+// Where each axis's letter stands: its positive end.
+void axis_ends(double ends[3][3])
+{
+    const Axes& a = view_axes();
+    const double f = view_factor(), reach = a.reach * f;
+    const double e[3][3] = {{0, reach, 0}, {0, 0, reach}, {axis_top(a, f), 0, 0}};
+    std::memcpy(ends, e, sizeof e);
+}
+
 void axis_letters(const Camera& c)
 {
-    const double ends[3][3] = {{0, axis_reach, 0}, {0, 0, axis_reach}, {110, 0, 0}};
-    const char* const names[3] = {"a*", "b*", "L*"};
+    double ends[3][3];
+    axis_ends(ends);
     glColor4f(0.8f, 0.8f, 0.8f, 0.0f);
     for (int i = 0; i < 3; i++) {
         const Placed p = place(c, ends[i]);
         if (std::isfinite(p.x) && std::isfinite(p.y))
-            render_string((int)std::floor(p.x + 0.5) + 4, (int)std::floor(p.y + 0.5) - 4, names[i]);
+            render_string((int)std::floor(p.x + 0.5) + 4, (int)std::floor(p.y + 0.5) - 4,
+                          view_axes().letters[i]);
     }
 }
 
-const char* const key_line = "[X/Z/U]:diagram  [W/S]:wireframe/surface  arrows, drag: turn";
+const char* const key_line =
+    "[X/Z/U]:diagram  [W/S]:wireframe/surface  [V]:space  arrows, drag: turn";
 
 // The solids built for the view, by model, for the selection they were built under.
 std::map<int, std::unique_ptr<LabSolid>> solids;
 std::string solids_selection;
+std::unique_ptr<Gamut> wire_gamut;
 std::unique_ptr<LabSolid> wire;
+std::string wire_key; // the space and peak the wire was built in
 std::string wire_name;
+
+// The selection, the space and the peak a kept solid was built for.
+std::string view_key()
+{
+    char peak[32];
+    std::snprintf(peak, sizeof peak, "%.17g", view_peak);
+    return std::string(selected_illuminant()) + "/" + std::to_string(selected_observer()) + "/" +
+           std::to_string(view_space) + "/" + peak;
+}
+
+// The wire's solid in the view's space, built when the space or the peak changes.
+const LabSolid* wire_solid()
+{
+    if (!wire_gamut)
+        return nullptr;
+    const std::string key = view_key();
+    if (!wire || key != wire_key) {
+        wire = std::make_unique<LabSolid>(gamut_in_space(*wire_gamut, 10, view_space, view_peak));
+        wire_key = key;
+    }
+    return wire.get();
+}
 
 // The wire's red, apart from the solids' colours and the grey of the ground.
 void wire_colour(int rgb[3])
@@ -520,16 +633,33 @@ void wire_colour(int rgb[3])
 
 const LabSolid& solid_of(int m)
 {
-    const std::string selection =
-        std::string(selected_illuminant()) + "/" + std::to_string(selected_observer());
+    const std::string selection = view_key();
     if (selection != solids_selection) {
         solids.clear();
         solids_selection = selection;
     }
     auto& s = solids[m];
     if (!s)
-        s = std::make_unique<LabSolid>(lab_solid(m, false));
+        s = std::make_unique<LabSolid>(solid_in_space(m, false, view_space, view_peak));
     return *s;
+}
+
+// The view's line: its space (the absolute spaces with the white's luminance), the
+// direction and the zoom when changed.
+std::string view_line(const LabSolid& s)
+{
+    char line[160];
+    if (s.space == 0)
+        std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g", azimuth, elevation);
+    else
+        std::snprintf(line, sizeof line, "%s, white %g cd/m2  azimuth %g  elevation %g",
+                      view_axes().name, s.luminance, azimuth, elevation);
+    std::string out = line;
+    if (zoom != 1.0) { // said only when changed
+        std::snprintf(line, sizeof line, "  zoom %g", zoom);
+        out += line;
+    }
+    return out;
 }
 
 void labels(const LabSolid& s)
@@ -541,11 +671,7 @@ void labels(const LabSolid& s)
     std::snprintf(line, sizeof line, "[%d]: %s", model, s.name.c_str());
     render_string(0, 30, line);
     glColor4f(0.6f, 0.6f, 0.6f, 0.0f);
-    std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g", azimuth, elevation);
-    if (zoom != 1.0) // said only when changed
-        std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g  zoom %g", azimuth,
-                      elevation, zoom);
-    render_string(0, 45, line);
+    render_string(0, 45, view_line(s).c_str());
     if (!default_selection()) {
         std::snprintf(line, sizeof line, "Illuminant %s, %d deg observer", selected_illuminant(),
                       selected_observer());
@@ -569,18 +695,19 @@ void draw_lab_view()
         draw_axes(c, Depth::tested);
         draw_lines(c, s.grid_lab, nullptr, Depth::tested);
     }
-    if (wire) {
+    if (const LabSolid* w = wire_solid()) {
         int rgb_[3];
         wire_colour(rgb_);
-        draw_lines(c, wire->grid_lab, rgb_, Depth::dashed);
+        draw_lines(c, w->grid_lab, rgb_, Depth::dashed);
     }
-    draw_patches(c, s.Xn, s.Zn);
-    emit(s.Xn, s.Zn);
+    draw_patches(c, s);
+    const SpaceMap map = s.map();
+    emit(map);
     labels(s);
-    lightness_scale(c, s.Xn, s.Zn);
+    lightness_scale(c, map);
     axis_letters(c);
     axis_numbers(c);
-    if (wire) {
+    if (wire_gamut) {
         int rgb_[3];
         wire_colour(rgb_);
         const char* name = wire_name.c_str();
@@ -592,11 +719,10 @@ void draw_lab_view()
 void set_lab_wire(const Gamut* g)
 {
     wire.reset();
+    wire_gamut.reset();
     if (g == nullptr)
         return;
-    double Xn, Zn;
-    white_of(*g, Xn, Zn);
-    wire = std::make_unique<LabSolid>(lab_solid_of(*g, 10, Xn, Zn));
+    wire_gamut = std::make_unique<Gamut>(*g);
     wire_name = g->name;
 }
 
@@ -614,10 +740,13 @@ void forget_lab_solids()
 //
 // The window's raster has a depth buffer; a vector picture is painted back to front
 // instead: the solid's triangles that face the viewer, each in the display colour of its
-// centre, the farthest first (so a fold of the surface is drawn over what lies behind it),
-// or the grid's segments by their middles' depth, the axes with the solid, the wire outline,
-// the patches, and the labels, the lightness scale and the axes' letters as the frame has
-// them, as text. Positions are the raster's, a pixel's centre at + 0.5.
+// centre (shaded as the frame shades it), the farthest first (so a fold of the surface is
+// drawn over what lies behind it), or the grid's segments by their middles' depth, the
+// axes and their ticks and numbers, and the wire outline, all in one order of depth; then
+// the wire again dashed over everything, so that where it lies behind the solid it shows
+// as the frame's dashes; the patches, and the labels, the lightness scale and the axes'
+// letters as the frame has them, as text. Positions are the raster's, a pixel's centre at
+// + 0.5.
 
 namespace {
 
@@ -626,12 +755,14 @@ svg::Point centre_of(const Placed& p)
     return {p.x + 0.5, p.y + 0.5};
 }
 
-svg::Colour colour_of_lab(const double* lab, double Xn, double Zn)
+svg::Colour colour_of_lab(const double* lab, const SpaceMap& map, double light = 1.0)
 {
-    double X, Y, Z;
-    lab_to_xyz({lab[0], lab[1], lab[2]}, Xn, Zn, X, Y, Z);
+    double xyz[3];
+    map.to_xyz(lab, xyz);
     int r, g, b;
-    rgb(X, Y, Z, r, g, b);
+    rgb(xyz[0], xyz[1], xyz[2], r, g, b);
+    if (shaded == 1)
+        r = (int)(r * light), g = (int)(g * light), b = (int)(b * light);
     return {r, g, b};
 }
 
@@ -640,11 +771,12 @@ struct Painted {
     std::vector<svg::Point> points;
     svg::Colour colour;
     bool filled;
+    std::string text; // a tick's number, written at points[0]
 };
 
 void add_segments(std::vector<Painted>& out, const Camera& c,
                   const std::vector<std::vector<Point3d>>& lines, const svg::Colour* fixed,
-                  double Xn, double Zn)
+                  const SpaceMap& map)
 {
     for (const auto& l : lines)
         for (size_t i = 0; i + 1 < l.size(); i++) {
@@ -655,7 +787,7 @@ void add_segments(std::vector<Painted>& out, const Camera& c,
                 continue;
             const double m[3] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
             out.push_back({(p.depth + q.depth) / 2, {centre_of(p), centre_of(q)},
-                           fixed != nullptr ? *fixed : colour_of_lab(m, Xn, Zn), false});
+                           fixed != nullptr ? *fixed : colour_of_lab(m, map), false, ""});
         }
 }
 
@@ -670,7 +802,9 @@ svg::Document lab_view_svg()
 {
     set_shown_matrices();
     const LabSolid& s = solid_of(model); // its grid, and the names
-    const LabSolid surface_solid = surface == 1 ? lab_picture_solid(model) : LabSolid{};
+    const LabSolid surface_solid =
+        surface == 1 ? lab_picture_solid(model, view_space, view_peak) : LabSolid{};
+    const SpaceMap map = s.map();
     const Camera c = camera();
     svg::Document d(width, height, {80, 80, 80});
     const svg::Colour axis{1, 1, 1}, dim{153, 153, 153}, bright{204, 204, 204};
@@ -691,20 +825,34 @@ svg::Document lab_view_svg()
                 mid[k] = ((v[0][k] + v[1][k]) + v[2][k]) / 3.0;
             paint.push_back({((p[0].depth + p[1].depth) + p[2].depth) / 3.0,
                              {centre_of(p[0]), centre_of(p[1]), centre_of(p[2])},
-                             colour_of_lab(mid, s.Xn, s.Zn), true});
+                             colour_of_lab(mid, map, light_of(c, v)), true, ""});
         }
     } else {
-        add_segments(paint, c, s.grid_lab, nullptr, s.Xn, s.Zn);
+        add_segments(paint, c, s.grid_lab, nullptr, map);
     }
-    const std::vector<std::vector<Point3d>> axes = {
-        {{0, -axis_reach, 0}, {0, axis_reach, 0}},
-        {{0, 0, -axis_reach}, {0, 0, axis_reach}},
-        {{0, 0, 0}, {110, 0, 0}}};
-    add_segments(paint, c, axes, &axis, s.Xn, s.Zn);
+    add_segments(paint, c, axis_lines(), &axis, map);
+    for (const TickNumber& t : tick_numbers()) {
+        const Placed p = place(c, t.at);
+        if (std::isfinite(p.x) && std::isfinite(p.y)) // as the frame, in front within the bias
+            paint.push_back({p.depth + patch_bias,
+                             {{std::floor(p.x + 0.5) + 3, std::floor(p.y + 0.5) + 12}},
+                             dim, false, t.text});
+    }
+    const LabSolid* w = wire_solid();
+    int wire_rgb[3];
+    wire_colour(wire_rgb);
+    const svg::Colour wc{wire_rgb[0], wire_rgb[1], wire_rgb[2]};
+    std::vector<Painted> over;
+    if (w != nullptr) {
+        add_segments(over, c, w->grid_lab, &wc, map);
+        paint.insert(paint.end(), over.begin(), over.end());
+    }
     std::stable_sort(paint.begin(), paint.end(),
                      [](const Painted& a, const Painted& b) { return a.depth < b.depth; });
     for (const Painted& p : paint) {
-        if (p.filled) {
+        if (!p.text.empty()) {
+            text(d, (int)p.points[0].x, (int)p.points[0].y, p.text, p.colour);
+        } else if (p.filled) {
             svg::Style style = svg::filled(p.colour);
             style.stroke = true; // the fill's own colour over the seams a smoothing renderer leaves
             style.stroke_colour = p.colour;
@@ -714,18 +862,15 @@ svg::Document lab_view_svg()
             d.polyline(p.points, svg::stroked(p.colour));
         }
     }
-    if (wire) {
-        int w[3];
-        wire_colour(w);
-        const svg::Colour wc{w[0], w[1], w[2]};
-        std::vector<Painted> over;
-        add_segments(over, c, wire->grid_lab, &wc, s.Xn, s.Zn);
-        for (const Painted& p : over)
-            d.polyline(p.points, svg::stroked(p.colour));
+    for (const Painted& p : over) { // dashed where the solid hides it, as the frame
+        svg::Style dashed = svg::stroked(p.colour);
+        dashed.dash = {2, 2};
+        d.polyline(p.points, dashed);
     }
-    for (const ColourPoint& p : adapted_patches(s.Xn, s.Zn)) {
+    for (const ColourPoint& p : adapted_patches(s)) {
         double lab[3];
-        lab_of({p.X, p.Y, p.Z}, s.Xn, s.Zn, lab);
+        const double xyz[3] = {p.X, p.Y, p.Z};
+        map.to_view(xyz, lab);
         const Placed at = place(c, lab);
         if (!std::isfinite(at.x + at.y))
             continue;
@@ -746,45 +891,46 @@ svg::Document lab_view_svg()
     char line[96];
     std::snprintf(line, sizeof line, "[%d]: %s", model, s.name.c_str());
     text(d, 0, 30, line, bright);
-    std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g", azimuth, elevation);
-    if (zoom != 1.0)
-        std::snprintf(line, sizeof line, "CIELAB  azimuth %g  elevation %g  zoom %g", azimuth,
-                      elevation, zoom);
-    text(d, 0, 45, line, dim);
+    text(d, 0, 45, view_line(s), dim);
     if (!default_selection()) {
         std::snprintf(line, sizeof line, "Illuminant %s, %d deg observer", selected_illuminant(),
                       selected_observer());
         text(d, 0, 60, line, dim);
     }
-    const double bottom[3] = {0, 0, 0}, top[3] = {100, 0, 0};
+    const Axes& a = view_axes();
+    const double f = map.factor();
+    const double bottom[3] = {0, 0, 0}, top[3] = {a.top * f, 0, 0};
     const int y0 = (int)std::floor(place(c, bottom).y + 0.5), y1 = (int)std::floor(place(c, top).y + 0.5);
     if (y0 - y1 >= 20) {
         for (int y = y1; y <= y0; y++) {
-            const double grey[3] = {100.0 * (double)(y0 - y) / (double)(y0 - y1), 0.0, 0.0};
+            const double grey[3] = {top[0] * (double)(y0 - y) / (double)(y0 - y1), 0.0, 0.0};
             d.polygon({{40, (double)y}, {48, (double)y}, {48, y + 1.0}, {40, y + 1.0}},
-                      svg::filled(colour_of_lab(grey, s.Xn, s.Zn)));
+                      svg::filled(colour_of_lab(grey, map)));
         }
-        for (int L = 0; L <= 100; L += 10) {
-            const double at[3] = {(double)L, 0, 0};
+        const int steps = (int)std::lround(a.top / a.minor);
+        for (int k = 0; k <= steps; k++) {
+            const double value = k * a.minor, at[3] = {value * f, 0, 0};
             const int y = (int)std::floor(place(c, at).y + 0.5);
-            d.polyline({{48.5, y + 0.5}, {(L % 20 == 0 ? 53 : 51) + 0.5, y + 0.5}}, svg::stroked(dim));
-            if (L % 20 == 0)
-                text(d, 56, y + 5, std::to_string(L), dim);
+            const bool major = k % a.major_every == 0;
+            d.polyline({{48.5, y + 0.5}, {(major ? 53 : 51) + 0.5, y + 0.5}}, svg::stroked(dim));
+            if (major) {
+                char number[16];
+                std::snprintf(number, sizeof number, "%g", value);
+                text(d, 56, y + 5, number, dim);
+            }
         }
-        text(d, 36, y1 - 8, "L*", dim);
+        text(d, 36, y1 - 8, a.letters[2], dim);
     }
-    const double ends[3][3] = {{0, axis_reach, 0}, {0, 0, axis_reach}, {110, 0, 0}};
-    const char* const names[3] = {"a*", "b*", "L*"};
+    double ends[3][3];
+    axis_ends(ends);
     for (int i = 0; i < 3; i++) {
         const Placed p = place(c, ends[i]);
         if (std::isfinite(p.x) && std::isfinite(p.y))
-            text(d, (int)std::floor(p.x + 0.5) + 4, (int)std::floor(p.y + 0.5) - 4, names[i], bright);
+            text(d, (int)std::floor(p.x + 0.5) + 4, (int)std::floor(p.y + 0.5) - 4, a.letters[i], bright);
     }
-    if (wire) {
-        int w[3];
-        wire_colour(w);
+    if (w != nullptr) {
         const int x = width - 4 - 9 * (int)wire_name.size();
-        text(d, x, 15, wire_name, {w[0], w[1], w[2]});
+        text(d, x, 15, wire_name, wc);
     }
     return d;
 }

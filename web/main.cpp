@@ -423,23 +423,20 @@ EMSCRIPTEN_KEEPALIVE double web_bytes_size()
 }
 
 // The solid shown (its model: 1..5, or 6 the user's) as gamutxy-render --mesh writes it:
-// PLY (glb 0) or glTF binary (glb 1), in CIELAB of its white (lab 1) or XYZ, with the
-// display colours of its model's matrices. Left in web_bytes; 0 with web_input_error.
+// PLY (glb 0) or glTF binary (glb 1), in the view's space (lab 1: CIELAB of its white, or
+// the absolute space the view shows, at its peak) or XYZ, with the display colours of its
+// model's matrices. Left in web_bytes; 0 with web_input_error.
 EMSCRIPTEN_KEEPALIVE int web_mesh(int glb, int lab)
 {
     setmatrix();
-    LabSolid s = solid_surface(model, true);
-    if (s.xyz.triangles.empty()) {
+    const int space = lab ? view_space : -1;
+    SolidMesh m;
+    if (!solid_mesh(model, space, view_peak, m)) {
         input_error = "the selected gamut has no solid to write";
         return 0;
     }
-    const std::vector<std::uint8_t> colours = vertex_colours(s.xyz);
-    Mesh m = lab ? lab_mesh(std::move(s.xyz), s.Xn, s.Zn) : std::move(s.xyz);
-    if (mesh_volume(m) < 0) // a device's surface may face in; CIELAB keeps the turning
-        for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
-            std::swap(m.triangles[t + 1], m.triangles[t + 2]);
-    const MeshSpace space = lab ? MeshSpace::lab : MeshSpace::xyz;
-    out_bytes = glb ? glb_bytes(m, colours, space, s.name) : ply_bytes(m, colours, space, s.name);
+    out_bytes = glb ? glb_bytes(m.mesh, m.colours, mesh_space_of(space), m.name)
+                    : ply_bytes(m.mesh, m.colours, mesh_space_of(space), m.name);
     return 1;
 }
 

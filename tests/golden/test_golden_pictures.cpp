@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "render/render.h"
+#include "tests/support/testing.h"
 #include "tests/render/png_read.h"
 
 namespace {
@@ -57,6 +58,9 @@ const Picture pictures[] = {
     // the patches at sRGB's corners lie on its surface and show on it
     {"lab-srgb-surface-patches.png",
      {"--view", "lab", "--surface", "--model", "1", "--measurements", patches.c_str()}},
+    // ICtCp at 1,000 cd/m2, shaded, and sRGB's solid inside dashed where the surface hides it
+    {"ictcp-rec2020-shade-wire-srgb.png",
+     {"--view", "ictcp", "--surface", "--shade", "--model", "4", "--wire", "srgb"}},
 };
 
 void PrintTo(const Picture& p, std::ostream* os)
@@ -76,6 +80,7 @@ TEST_P(GoldenPicture, EqualsItsGoldenFile)
     std::vector<const char*> argv = {"gamutxy-render"};
     argv.insert(argv.end(), p.args.begin(), p.args.end());
     argv.insert(argv.end(), {"-o", written.c_str()});
+    restore_globals(); // each picture from the load values, as the program starts
     ASSERT_EQ(render_main((int)argv.size(), argv.data()), 0);
     if (recording())
         GTEST_SKIP() << "recorded " << golden;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gamut/gamut.h"
+#include "hdr/hdr.h"
 #include "meshout/meshout.h"
 #include "models/models.h"
 #include "render/render.h"
@@ -333,7 +334,8 @@ TEST(LabView, OptionsAndTheirChecks)
         std::vector<const char*> argv;
         const char* error;
     } wrong[] = {
-        {{"x", "--view", "3d", "-o", "a.png"}, "--view must be diagram or lab, not '3d'"},
+        {{"x", "--view", "3d", "-o", "a.png"},
+         "--view must be diagram, lab, ictcp, jzazbz or cam16ucs, not '3d'"},
         {{"x", "--view", "lab", "--elevation", "91", "-o", "a.png"},
          "--elevation takes degrees from -90 to 90, not '91'"},
         {{"x", "--view", "lab", "--azimuth", "nan", "-o", "a.png"},
@@ -341,7 +343,18 @@ TEST(LabView, OptionsAndTheirChecks)
         {{"x", "--wire", "1", "-o", "a.png"},
          "--wire outlines a solid over the CIELAB view: give --view lab"},
         {{"x", "--mesh", "a.obj"}, "--mesh writes .ply or .glb files, not 'a.obj'"},
-        {{"x", "--mesh", "a.ply", "--mesh-space", "rgb"}, "--mesh-space must be lab or xyz, not 'rgb'"},
+        {{"x", "--mesh", "a.ply", "--mesh-space", "rgb"},
+         "--mesh-space must be lab, xyz, ictcp, jzazbz or cam16ucs, not 'rgb'"},
+        {{"x", "--view", "ictcp", "--peak", "0.5", "-o", "a.png"},
+         "--peak takes the white's luminance from 1 to 10000 cd/m2, not '0.5'"},
+        {{"x", "--view", "ictcp", "--peak", "10001", "-o", "a.png"},
+         "--peak takes the white's luminance from 1 to 10000 cd/m2, not '10001'"},
+        {{"x", "--view", "lab", "--peak", "100", "-o", "a.png"},
+         "--peak sets the white's luminance in an absolute space: give --view or --mesh-space "
+         "ictcp, jzazbz or cam16ucs"},
+        {{"x", "--mesh", "a.ply", "--peak", "100"},
+         "--peak sets the white's luminance in an absolute space: give --view or --mesh-space "
+         "ictcp, jzazbz or cam16ucs"},
         {{"x", "--mesh", "a.ply", "--all", "d"}, "--mesh and --all do not go together"},
         // once written as a PNG under that name
         {{"x", "--model", "2", "-o", "a.SVG"},
@@ -355,4 +368,126 @@ TEST(LabView, OptionsAndTheirChecks)
     }
 }
 
+// ---- The absolute spaces ----------------------------------------------------------------
+
+// A display of sRGB's primaries measured at 5 levels an edge, its white at `luminance`
+// cd/m2 (LUMINANCE_XYZ_CDM2; the file's XYZ relative, the white at Y = 100).
+std::string absolute_srgb_file(double luminance)
+{
+    const Gamut g = gamut_of(spaces[find_space("srgb")]);
+    char b[200];
+    std::snprintf(b, sizeof b, "CGATS.17\nLUMINANCE_XYZ_CDM2 \"%.17g %.17g %.17g\"\n",
+                  0.3127 / 0.3290 * luminance, luminance, (1 - 0.3127 - 0.3290) / 0.3290 * luminance);
+    std::string t = std::string(b) + "NUMBER_OF_FIELDS 6\nBEGIN_DATA_FORMAT\n"
+                    "RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+    const int n = 4;
+    for (int r = 0; r <= n; r++)
+        for (int gg = 0; gg <= n; gg++)
+            for (int bb = 0; bb <= n; bb++) {
+                if (r != 0 && r != n && gg != 0 && gg != n && bb != 0 && bb != n)
+                    continue;
+                const double c[3] = {(double)r / n, (double)gg / n, (double)bb / n};
+                double xyz[3];
+                for (int k = 0; k < 3; k++)
+                    xyz[k] = 100.0 * ((g.m[3 * k] * c[0] + g.m[3 * k + 1] * c[1]) + g.m[3 * k + 2] * c[2]);
+                std::snprintf(b, sizeof b, "%.17g %.17g %.17g %.17g %.17g %.17g\n", 100.0 * c[0],
+                              100.0 * c[1], 100.0 * c[2], xyz[0], xyz[1], xyz[2]);
+                t += b;
+            }
+    return t + "END_DATA\n";
+}
+
+// Seen from the side, a solid's white stands at its lightness in the space: ITP's I,
+// Jzazbz's Jz or CAM16-UCS's J' of D65 at the white's luminance, --peak's for a solid of
+// relative colours, a file's own for one measured in cd/m2 (whatever --peak says). The
+// topmost white pixel of the grey axis' column is that lightness's row (each case's rows
+// lie 20 or more apart).
+TEST(AbsoluteViews, TheWhiteAtItsLightness)
+{
+    TempDir dir;
+    const std::string file = dir / "panel.ti3";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        const std::string t = absolute_srgb_file(400.0);
+        std::fwrite(t.data(), 1, t.size(), f);
+        std::fclose(f);
+    }
+    const Cam16Model cam = cam16_model(Cam16Viewing{});
+    const struct {
+        const char* space;
+        std::vector<std::string> options;
+        double luminance;
+    } cases[] = {
+        {"ictcp", {"--model", "1", "--peak", "100"}, 100},
+        {"ictcp", {"--model", "4"}, 1000},
+        {"ictcp", {"--model", "5", "--peak", "4000"}, 4000},
+        {"jzazbz", {"--model", "4", "--peak", "10000"}, 10000},
+        {"cam16ucs", {"--model", "1", "--peak", "203"}, 203},
+        {"cam16ucs", {"--model", "2", "--peak", "1000"}, 1000},
+        {"ictcp", {"--measurements", file, "--solid", "panel", "--peak", "1000"}, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.space << " at " << c.luminance);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--view", c.space, "--surface", "--elevation", "0", "-o",
+                                 dir / "v.png"});
+        ASSERT_EQ(run_tool(args), 0);
+        const double white[3] = {0.3127 / 0.3290 * c.luminance, c.luminance,
+                                 (1 - 0.3127 - 0.3290) / 0.3290 * c.luminance};
+        double v[3];
+        const std::string space = c.space;
+        if (space == "ictcp") {
+            double ictcp[3];
+            xyz_to_ictcp(white, ictcp);
+            v[0] = 200 * ictcp[0];
+        } else if (space == "jzazbz") {
+            xyz_to_jzazbz(white, v);
+            v[0] = 200 * v[0];
+        } else {
+            xyz_to_cam16ucs(cam, white, v);
+        }
+        const double y = 330 - 1.4 * (v[0] - 100);
+        int top = -1;
+        for (int row = 0; row < 600 && top < 0; row++) {
+            int p[3];
+            pixel(400, row, p);
+            if (p[0] >= 240 && p[1] >= 240 && p[2] >= 240)
+                top = row;
+        }
+        EXPECT_NEAR(top, y, 2.5); // the apex is sharp: the first pixel centre it covers
+                                  // may lie two rows below it
+    }
+}
+
+// A mesh file in an absolute space holds the volume the HDR table finds for the same
+// display: sRGB at 100 cd/m2 (BT.709's reference) in ITP units times 720^3 (dE ITP), and in
+// Jzazbz and CAM16-UCS, within 0.3 % (the file's 64-level grid against the converged
+// figure).
+TEST(AbsoluteViews, MeshHoldsTheHdrVolume)
+{
+    TempDir dir;
+    HdrDisplay d;
+    ASSERT_TRUE(builtin_display("bt709-100", d));
+    const HdrVolumes want = display_volumes(d, HdrOptions{});
+    const struct {
+        const char* space;
+        HdrSpace hdr;
+        double scale;
+    } cases[] = {{"ictcp", HdrSpace::ictcp, 720.0 * 720.0 * 720.0},
+                 {"jzazbz", HdrSpace::jzazbz, 1.0},
+                 {"cam16ucs", HdrSpace::cam16ucs, 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.space);
+        ASSERT_EQ(run_tool({"--model", "1", "--mesh", dir / "m.ply", "--mesh-space", c.space,
+                            "--peak", "100"}),
+                  0);
+        const Read r = read_ply(file_bytes(dir / "m.ply"));
+        EXPECT_EQ(broken_edges(r.triangles), 0);
+        const double volume = signed_volume(r.xyz, r.triangles) * c.scale;
+        const double expected = want.v[(int)c.hdr];
+        EXPECT_NEAR(volume, expected, 3e-3 * expected);
+    }
+}
+
 } // namespace
+

@@ -62,6 +62,11 @@ const views = [
       args: ['--view', 'lab', '--model', '1', '--surface', '--wire', 'rec2020', '--elevation', '40'],
       azimuth: 120 },
     { name: 'lab-adobe-wireframe', args: ['--view', 'lab', '--model', '3', '--wireframe'], azimuth: 250 },
+    // shaded, and a wire dashed where the surface hides it
+    { name: 'ictcp-rec2020-shade-srgb-wire',
+      args: ['--view', 'ictcp', '--model', '4', '--surface', '--shade', '--wire', 'srgb'], azimuth: 30 },
+    { name: 'cam16ucs-srgb-wireframe-100',
+      args: ['--view', 'cam16ucs', '--model', '1', '--wireframe', '--peak', '100'], azimuth: 120 },
 ];
 const view_tolerance = 16, view_most_wrong = 0.01;
 
