@@ -26,6 +26,7 @@ static bool logging = true;
 // GL state.
 static float clear_colour[4];
 static float colour[4];
+static std::uint8_t colour_levels[3]; // the current colour as a point stores it
 static double ax, bx, ay, by;  // current matrix: x' = ax x + bx, y' = ay y + by
 static int vx, vy, vw, vh;     // viewport
 static bool in_points;         // inside glBegin(GL_POINTS)
@@ -136,6 +137,7 @@ void reset(int w, int h)
     logging = true;
     std::memset(clear_colour, 0, sizeof clear_colour);
     colour[0] = colour[1] = colour[2] = colour[3] = 1;
+    colour_levels[0] = colour_levels[1] = colour_levels[2] = 255;
     ax = ay = 1;
     bx = by = 0;
     vx = vy = 0;
@@ -272,6 +274,8 @@ void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 {
     enter(Fn::Color4f, r, g, b, a);
     colour[0] = r, colour[1] = g, colour[2] = b, colour[3] = a;
+    // converted once here, not for each of the points that follow
+    colour_levels[0] = level(r), colour_levels[1] = level(g), colour_levels[2] = level(b);
 }
 
 void glPointSize(GLfloat size)
@@ -297,10 +301,7 @@ void glVertex2i(GLint x, GLint y)
     int col, row;
     if (!in_points || !window_pixel(x, y, col, row))
         return;
-    std::uint8_t* p = at(col, row);
-    p[0] = level(colour[0]);
-    p[1] = level(colour[1]);
-    p[2] = level(colour[2]);
+    std::memcpy(at(col, row), colour_levels, 3);
 }
 
 void glRasterPos2i(GLint x, GLint y)
