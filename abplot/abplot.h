@@ -45,8 +45,9 @@ struct Figure {
 
 // The figure in GL: the frame cleared (to the window's grey), polygons filled at the pixels
 // whose centres they hold (even-odd), lines as the pixel lines between the pixels of their
-// points (dashes measured along the line), text in the 9 x 15 bitmap font. Only the
-// window's 800 x 600 area is drawn. Not inside a point batch.
+// points (dashes measured along the line), text in the 9 x 15 bitmap font. Polygons and
+// lines stay within the figure's width x height from the window's top-left, which a
+// window of at least that size holds whole. Not inside a point batch.
 void draw_figure(const Figure& f);
 // The figure as an SVG document of its size: the same shapes in the same order, text as
 // text stretched to the bitmap font's width.

@@ -53,8 +53,9 @@ static int pixel(double v)
 
 // Rows from the pixel centres: an edge counts for a row when its ends lie on either side
 // of the row's centre line (the lower end included), so that a vertex on that line is
-// crossed once. Pixels whose centres lie between the odd and even crossings are filled.
-static void fill(const std::vector<svg::Point>& p)
+// crossed once. Pixels whose centres lie between the odd and even crossings are filled,
+// within the figure's w x h.
+static void fill(const std::vector<svg::Point>& p, int w, int h)
 {
     const size_t n = p.size();
     if (n < 3)
@@ -65,7 +66,7 @@ static void fill(const std::vector<svg::Point>& p)
             return;
         top = std::min(top, q.y), bottom = std::max(bottom, q.y);
     }
-    const int first = std::max(0, pixel(top)), last = std::min(height - 1, pixel(bottom));
+    const int first = std::max(0, pixel(top)), last = std::min(h - 1, pixel(bottom));
     std::vector<double> cross;
     glBegin(GL_POINTS);
     for (int row = first; row <= last; row++) {
@@ -80,8 +81,8 @@ static void fill(const std::vector<svg::Point>& p)
         for (size_t k = 0; k + 1 < cross.size(); k += 2) {
             // Columns whose centre col + 0.5 lies in [cross[k], cross[k + 1]).
             const double lo = std::ceil(cross[k] - 0.5), hi = std::ceil(cross[k + 1] - 0.5) - 1;
-            const int from = (int)std::min((double)width, std::max(0.0, lo));
-            const int to = (int)std::max(-1.0, std::min((double)width - 1, hi));
+            const int from = (int)std::min((double)w, std::max(0.0, lo));
+            const int to = (int)std::max(-1.0, std::min((double)w - 1, hi));
             for (int col = from; col <= to; col++)
                 glVertex2i(col, row);
         }
@@ -89,22 +90,23 @@ static void fill(const std::vector<svg::Point>& p)
     glEnd();
 }
 
-static void segment(svg::Point a, svg::Point b)
+static void segment(svg::Point a, svg::Point b, int w, int h)
 {
-    gline(pixel(a.x), pixel(a.y), pixel(b.x), pixel(b.y));
+    gline_in(w, h, pixel(a.x), pixel(a.y), pixel(b.x), pixel(b.y));
 }
 
 // The line through the points; with a dash pattern, only its "on" lengths, measured along
 // the line through the centres of the points' pixels from its first point (as figure_svg
-// writes it, so that the dashes fall where a browser puts them).
-static void stroke(const std::vector<svg::Point>& points, const std::vector<double>& dash)
+// writes it, so that the dashes fall where a browser puts them). Within the figure's w x h.
+static void stroke(const std::vector<svg::Point>& points, const std::vector<double>& dash, int w,
+                   int h)
 {
     double period = 0.0;
     for (double d : dash)
         period += d;
     if (dash.empty() || !(period > 0.0)) {
         for (size_t i = 0; i + 1 < points.size(); i++)
-            segment(points[i], points[i + 1]);
+            segment(points[i], points[i + 1], w, h);
         return;
     }
     std::vector<svg::Point> p(points.size());
@@ -121,7 +123,7 @@ static void stroke(const std::vector<svg::Point>& points, const std::vector<doub
             if (part % 2 == 0) {
                 const double u0 = at / length, u1 = (at + step) / length;
                 segment({a.x + (b.x - a.x) * u0, a.y + (b.y - a.y) * u0},
-                        {a.x + (b.x - a.x) * u1, a.y + (b.y - a.y) * u1});
+                        {a.x + (b.x - a.x) * u1, a.y + (b.y - a.y) * u1}, w, h);
             }
             at += step;
             left -= step;
@@ -146,11 +148,11 @@ void draw_figure(const Figure& f)
         switch (s.kind) {
         case Shape::Kind::polygon:
             colour(s.style.fill_colour);
-            fill(s.points);
+            fill(s.points, f.width, f.height);
             break;
         case Shape::Kind::polyline:
             colour(s.style.stroke_colour);
-            stroke(s.points, s.style.dash);
+            stroke(s.points, s.style.dash, f.width, f.height);
             break;
         case Shape::Kind::text:
             colour(s.style.fill_colour);

@@ -19,7 +19,7 @@ const char* const picture_usage =
     "                  optimal solid under D50), pointer (Pointer's gamut) or the key of\n"
     "                  a user's gamut\n"
     "  --intersection  with --rings G,R: the rings of the intersection too, dotted\n"
-    "  --size WxH      the picture's size (default 800x600); a PNG is at most 800x600\n"
+    "  --size WxH      the picture's size, 320x240 to 4000x4000 (default 800x600)\n"
     "                  With -o NAME.svg the picture is written as SVG, its text as text.\n";
 
 // A decimal number and nothing else, finite.

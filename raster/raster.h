@@ -59,6 +59,9 @@ void proj_run(int n, const double* X, const double* Y, const double* Z, int* x, 
 // The clipped integer line from (x1, y1) to (x2, y2), both ends included, as one
 // batch of points in the current colour. A line wholly beyond one edge issues no call.
 void gline(int x1, int y1, int x2, int y2);
+// The same line clipped to the w x h pixels from the top-left in place of the drawing
+// area, for a picture of its own size: the pixels both areas hold are the same.
+void gline_in(int w, int h, int x1, int y1, int x2, int y2);
 
 // Sets every zbuf entry to -1000.0, below every luminance the program draws, and counts
 // the reset in zbuf_generation.

@@ -310,8 +310,6 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
     else if (picture && (view_given || start_given))
         error = "--slice and --rings draw in CIELAB D50: leave out --model, --diagram, "
                 "--wireframe, --surface, --solid, --illuminant and --observer";
-    else if (picture && !svg_name(o.output) && (o.picture.width > 800 || o.picture.height > 600))
-        error = "a PNG picture is at most 800x600: give a smaller --size or -o NAME.svg";
     else if (!picture && !o.lab && svg_name(o.output))
         error = "-o NAME.svg is for the --slice and --rings pictures and the CIELAB view: the "
                 "diagrams are written as PNG";

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "fileout/fileout.h"
 #include "render/render.h"
@@ -27,7 +28,7 @@ static void on_warning(png_structp, png_const_charp)
 {
 }
 
-// Encodes the image's top-left w x h pixels onto f (the whole image: 800 x 600), 8 bits
+// Encodes the image's top-left w x h pixels onto f (at most the whole window), 8 bits
 // per channel, RGB, no other chunk. No C++ object lives across the setjmp, since
 // libpng's errors come back by longjmp.
 static bool encode(FILE* f, PngError& e, int w, int h)
@@ -48,7 +49,7 @@ static bool encode(FILE* f, PngError& e, int w, int h)
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < h; y++)
-        png_write_row(png, softgl::image() + 3 * softgl::width * y);
+        png_write_row(png, softgl::image() + 3 * (size_t)softgl::window_width() * y);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -57,8 +58,11 @@ static bool encode(FILE* f, PngError& e, int w, int h)
 bool write_png(const std::string& path, std::string& error, fileout::Links links, int width,
                int height)
 {
-    if (width < 1 || height < 1 || width > softgl::width || height > softgl::height) {
-        error = "cannot write " + path + ": a PNG picture is at most 800 x 600";
+    if (width < 1 || height < 1 || width > softgl::window_width() ||
+        height > softgl::window_height()) {
+        error = "cannot write " + path + ": the image drawn is " +
+                std::to_string(softgl::window_width()) + " x " +
+                std::to_string(softgl::window_height()) + ", smaller than the picture";
         return false;
     }
     const fileout::Writer png = [width, height](std::FILE* f, std::string& reason) {

@@ -1,4 +1,5 @@
 // The tool around the viewer's start-up and redraws in softgl (render/viewer.cpp).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -106,10 +107,13 @@ static int write_picture(const RenderOptions& o)
         return fail(error);
     if (svg_name(o.output))
         return svg::write(o.output, figure_svg(f), error) ? 0 : fail(error);
-    softgl::reset();
+    // A window that holds the figure and is never smaller than the viewer's: a figure that
+    // fits the viewer's window is drawn in it as the viewer draws it, and its top-left part
+    // written (text whose baseline lies just below a short figure still shows its top).
+    softgl::reset(std::max(softgl::width, f.width), std::max(softgl::height, f.height));
     softgl::set_logging(false);
     init();
-    resize(softgl::width, softgl::height);
+    resize(softgl::window_width(), softgl::window_height());
     draw_figure(f);
     return write_png(o.output, error, fileout::Links::follow, f.width, f.height) ? 0 : fail(error);
 }

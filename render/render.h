@@ -87,8 +87,8 @@ void draw_view(const View& view);
 // /dev/stdout write the open descriptor, a file is written under a temporary name in its
 // own folder and renamed, so a failure leaves nothing. links: follow for a name the user
 // gave, replace for a name made inside --all's folder. width x height: the image's
-// top-left part that is written (at most the whole 800 x 600). False with a one-line
-// message if it cannot be written.
+// top-left part that is written (at most softgl's whole window; by default the viewer's
+// 800 x 600). False with a one-line message if it cannot be written.
 bool write_png(const std::string& path, std::string& error,
                fileout::Links links = fileout::Links::follow, int width = 800, int height = 600);
 

@@ -16,7 +16,9 @@
 
 namespace softgl {
 
-static std::uint8_t frame[height][width][3];
+// The window's image, rows top first, 3 bytes a pixel, columns x rows of them.
+static int columns = width, rows = height;
+static std::vector<std::uint8_t> frame(3 * (size_t)width * height);
 static std::vector<Call> calls;
 static std::vector<Text> runs;
 static bool logging = true;
@@ -24,6 +26,7 @@ static bool logging = true;
 // GL state.
 static float clear_colour[4];
 static float colour[4];
+static std::uint8_t colour_levels[3]; // the current colour as a point stores it
 static double ax, bx, ay, by;  // current matrix: x' = ax x + bx, y' = ay y + by
 static int vx, vy, vw, vh;     // viewport
 static bool in_points;         // inside glBegin(GL_POINTS)
@@ -45,6 +48,17 @@ static void enter(Fn fn, double a0 = 0, double a1 = 0, double a2 = 0, double a3 
 {
     if (logging)
         calls.push_back(Call{fn, {a0, a1, a2, a3, a4, a5}});
+}
+
+// The 3 bytes of the pixel at (col, row), counted from the top-left; inside the window.
+static std::uint8_t* at(long col, long row)
+{
+    return &frame[3 * ((size_t)row * columns + col)];
+}
+
+static bool in_window(long col, long row)
+{
+    return col >= 0 && col < columns && row >= 0 && row < rows;
 }
 
 // A colour component as an 8-bit level: clamped to [0, 1], scaled and rounded to
@@ -75,7 +89,7 @@ static bool window_pixel(int x, int y, int& col, int& row)
     double wx, wy;
     window_coordinates(x, y, wx, wy);
     pixel_at(wx, wy, col, row);
-    return col >= 0 && col < width && row >= 0 && row < height;
+    return in_window(col, row);
 }
 
 // Whether a vertex lies in the clip volume (x and y of its clip coordinates in
@@ -102,25 +116,33 @@ static void draw_glyph(int c)
         for (int i = 0; i < glyph_width; i++) {
             const int col = raster_x + i;
             const bool set = (glyph_rows[c][r] >> (glyph_width - 1 - i)) & 1;
-            if (set && col >= 0 && col < width && row >= 0 && row < height)
-                std::memcpy(frame[row][col], rgb, 3);
+            if (set && in_window(col, row))
+                std::memcpy(at(col, row), rgb, 3);
         }
     }
 }
 
 void reset()
 {
-    std::memset(frame, 0, sizeof frame);
+    reset(width, height);
+}
+
+void reset(int w, int h)
+{
+    columns = w;
+    rows = h;
+    frame.assign(3 * (size_t)w * h, 0);
     calls.clear();
     runs.clear();
     logging = true;
     std::memset(clear_colour, 0, sizeof clear_colour);
     colour[0] = colour[1] = colour[2] = colour[3] = 1;
+    colour_levels[0] = colour_levels[1] = colour_levels[2] = 255;
     ax = ay = 1;
     bx = by = 0;
     vx = vy = 0;
-    vw = width;
-    vh = height;
+    vw = w;
+    vh = h;
     in_points = false;
     raster_wx = raster_wy = 0;
     raster_valid = true;
@@ -131,14 +153,24 @@ void reset()
     redisplay_posted = false;
 }
 
+int window_width()
+{
+    return columns;
+}
+
+int window_height()
+{
+    return rows;
+}
+
 const std::uint8_t* image()
 {
-    return &frame[0][0][0];
+    return frame.data();
 }
 
 void pixel(int x, int y, std::uint8_t rgb[3])
 {
-    std::memcpy(rgb, frame[y][x], 3);
+    std::memcpy(rgb, at(x, y), 3);
 }
 
 const std::vector<Call>& log()
@@ -209,9 +241,8 @@ void glClear(GLbitfield mask)
         return;
     const std::uint8_t c[3] = {level(clear_colour[0]), level(clear_colour[1]),
                                level(clear_colour[2])};
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-            std::memcpy(frame[y][x], c, 3);
+    for (size_t i = 0; i < frame.size(); i += 3)
+        std::memcpy(&frame[i], c, 3);
 }
 
 void glViewport(GLint x, GLint y, GLsizei w, GLsizei h)
@@ -243,6 +274,8 @@ void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 {
     enter(Fn::Color4f, r, g, b, a);
     colour[0] = r, colour[1] = g, colour[2] = b, colour[3] = a;
+    // converted once here, not for each of the points that follow
+    colour_levels[0] = level(r), colour_levels[1] = level(g), colour_levels[2] = level(b);
 }
 
 void glPointSize(GLfloat size)
@@ -268,9 +301,7 @@ void glVertex2i(GLint x, GLint y)
     int col, row;
     if (!in_points || !window_pixel(x, y, col, row))
         return;
-    frame[row][col][0] = level(colour[0]);
-    frame[row][col][1] = level(colour[1]);
-    frame[row][col][2] = level(colour[2]);
+    std::memcpy(at(col, row), colour_levels, 3);
 }
 
 void glRasterPos2i(GLint x, GLint y)
@@ -309,12 +340,12 @@ void glDrawPixels(GLsizei w, GLsizei h, GLenum format, GLenum type, const GLvoid
     const long x0 = std::lround(raster_wx), y0 = std::lround(raster_wy);
     for (long j = 0; j < h; j++) {
         const long row = vy + vh - 1 - (y0 + j);
-        if (row < 0 || row >= height)
+        if (row < 0 || row >= rows)
             continue;
         for (long i = 0; i < w; i++) {
             const long col = x0 + i;
-            if (col >= 0 && col < width)
-                std::memcpy(frame[row][col], bytes + j * stride + 3 * i, 3);
+            if (col >= 0 && col < columns)
+                std::memcpy(at(col, row), bytes + j * stride + 3 * i, 3);
         }
     }
 }
@@ -379,7 +410,7 @@ void glutPostRedisplay()
 void glutMainLoop()
 {
     if (reshape_cb != nullptr)
-        reshape_cb(width, height);
+        reshape_cb(columns, rows);
     while (loop_once()) {
     }
 }
@@ -411,9 +442,9 @@ int glutGet(GLenum what)
     case GLUT_WINDOW_Y:
         return 100;
     case GLUT_WINDOW_WIDTH:
-        return width;
+        return columns;
     case GLUT_WINDOW_HEIGHT:
-        return height;
+        return rows;
     default:
         return 0;
     }

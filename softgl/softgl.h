@@ -1,8 +1,9 @@
 // softgl: our own software implementation of the GL 1.1 and GLUT entry points the
 // viewer calls, linked in place of the system's libraries by the tests and tools.
 //
-// It keeps the state GL would keep and renders into an 800 x 600 RGB image the way
-// a 24-bit visual does: a point sets its pixel to the current colour converted to
+// It keeps the state GL would keep and renders into an RGB image of the window's size
+// (the viewer's 800 x 600 unless a window of another size is asked for) the way a
+// 24-bit visual does: a point sets its pixel to the current colour converted to
 // 8 bits with rounding, a character of GLUT_BITMAP_9_BY_15 sets the pixels of its
 // glyph to the colour taken by the raster position, and glDrawPixels copies RGB bytes
 // from the raster position rounded to whole window coordinates. Every call is also
@@ -17,6 +18,7 @@
 
 namespace softgl {
 
+// The size of the window that reset() makes: the viewer's.
 constexpr int width = 800, height = 600;
 
 enum class Fn {
@@ -53,10 +55,16 @@ struct Text {
 };
 
 // Back to a new window: default GL state, image black, log and texts empty, no
-// callbacks, no redisplay posted.
+// callbacks, no redisplay posted. Without a size the window is width x height; with
+// one (each at least 1) it is w x h, for pictures larger than the viewer's frame, and
+// its image is allocated for that size.
 void reset();
+void reset(int w, int h);
+// The size of the window the last reset made.
+int window_width();
+int window_height();
 
-// The image, row 0 at the top, 3 bytes (R, G, B) per pixel.
+// The image, row 0 at the top, 3 bytes (R, G, B) per pixel, window_width() pixels a row.
 const std::uint8_t* image();
 void pixel(int x, int y, std::uint8_t rgb[3]);
 

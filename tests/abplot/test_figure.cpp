@@ -2,6 +2,7 @@
 // text fall, and that both forms put the text at the same place; the display colours of
 // CIELAB colours; the pictures' options.
 #include <GL/gl.h>
+#include <GL/glut.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,6 +115,54 @@ TEST(Figure, TextStandsAtTheSamePlaceInBothForms)
               std::string::npos);
     EXPECT_NE(s.find("<text x=\"282\" y=\"81\""), std::string::npos);
     EXPECT_NE(s.find("<text x=\"473\" y=\"111\""), std::string::npos);
+}
+
+// A figure larger than the viewer's window, drawn in a softgl window larger still: its
+// polygons and lines reach its own right and bottom edges and stop there, its text stands
+// far from the top-left, and the rest of the window keeps the cleared grey. A new window
+// is the viewer's size again.
+TEST(Figure, ALargeFigureIsDrawnToItsOwnEdges)
+{
+    const int window_w = 2000, window_h = 1500;
+    softgl::reset(window_w, window_h);
+    init();
+    resize(window_w, window_h);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), window_w);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), window_h);
+    Figure f;
+    f.width = 1900, f.height = 1400;
+    const std::vector<svg::Point> corner = {{1880.3, 1390.6}, {1912, 1395}, {1895, 1411.2}};
+    f.polygon(corner, red);
+    f.line({{1850.5, 1000.5}, {1950.5, 1000.5}}, red); // across the right edge
+    f.line({{1200.5, 1350.5}, {1230.5, 1450.5}}, red); // steep, across the bottom edge
+    f.text(1500, 1300, "L* 10", red);
+    draw_figure(f);
+
+    const svg::Colour grey = figure_background;
+    for (int y = 1380; y < window_h; y++)
+        for (int x = 1860; x < window_w; x++) {
+            const bool want = x < f.width && y < f.height && inside(corner, x + 0.5, y + 0.5);
+            ASSERT_TRUE(is(x, y, want ? red : grey)) << "(" << x << ", " << y << ")";
+        }
+    for (int x = 1800; x < window_w; x++)
+        ASSERT_TRUE(is(x, 1000, x >= 1850 && x < f.width ? red : grey)) << x;
+    for (int y = 1340; y < window_h; y++) {
+        int on = 0;
+        for (int x = 1190; x < 1240; x++)
+            on += is(x, y, red);
+        EXPECT_EQ(on, y >= 1350 && y < f.height ? 1 : 0) << "row " << y;
+    }
+    int text = 0; // pixels of the text's cells, from 11 rows above its baseline to 3 below
+    for (int y = 1289; y <= 1303; y++)
+        for (int x = 1500; x < 1500 + 5 * glyph_width; x++)
+            text += is(x, y, red);
+    EXPECT_GT(text, 40);
+    EXPECT_TRUE(is(window_w - 1, window_h - 1, grey));
+
+    softgl::reset();
+    EXPECT_EQ(softgl::window_width(), 800);
+    EXPECT_EQ(softgl::window_height(), 600);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), 800);
 }
 
 TEST(Figure, DisplayColoursOfCielab)

@@ -1,6 +1,7 @@
 // Projection, the clipped line, the depth-tested point and text.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -183,6 +184,49 @@ TEST_F(Raster, GlineBatchesAndRejection)
     gline(-3, 2, 2, -3);
     EXPECT_EQ(softgl::log().size(), 3u);
     EXPECT_TRUE(vertices().empty());
+}
+
+static std::vector<Point> line_in(int w, int h, int x1, int y1, int x2, int y2)
+{
+    softgl::clear_log();
+    gline_in(w, h, x1, y1, x2, y2);
+    return vertices();
+}
+
+// A line clipped to an area of its own (a picture larger than the drawing area) keeps
+// exactly the points of the unclipped walk that the area holds; clipped to the drawing
+// area it is gline's line. Lines of each kind across the drawing area's edges and the
+// larger area's.
+TEST_F(Raster, GlineInAnAreaKeepsThePointsTheAreaHolds)
+{
+    const int w = 2000, h = 1500, unbounded = 1 << 20;
+    const int lines[][4] = {
+        {790, 5, 810, 5},         {5, 590, 5, 1510},     {700, 550, 2100, 900},
+        {1990, 1400, 2006, 1560}, {0, 1480, 1000, 1520}, {1999, 1499, 1999, 1499},
+        {2000, 10, 2100, 20},     {10, 1500, 20, 1600},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(testing::Message() << l[0] << "," << l[1] << " - " << l[2] << "," << l[3]);
+        // The whole walk: one point a column (shallow) or a row (steep), both ends in it.
+        const std::vector<Point> walk = line_in(unbounded, unbounded, l[0], l[1], l[2], l[3]);
+        EXPECT_EQ((int)walk.size(), 1 + std::max(std::abs(l[2] - l[0]), std::abs(l[3] - l[1])));
+        EXPECT_EQ(std::count(walk.begin(), walk.end(), Point{l[0], l[1]}), 1);
+        EXPECT_EQ(std::count(walk.begin(), walk.end(), Point{l[2], l[3]}), 1);
+        std::vector<Point> kept, in_drawing_area;
+        for (const Point& p : walk) {
+            if (p.x < w && p.y < h)
+                kept.push_back(p);
+            if (inside(p.x, p.y))
+                in_drawing_area.push_back(p);
+        }
+        EXPECT_EQ(line_in(w, h, l[0], l[1], l[2], l[3]), kept);
+        EXPECT_EQ(line_in(width, height, l[0], l[1], l[2], l[3]), line(l[0], l[1], l[2], l[3]));
+        EXPECT_EQ(line(l[0], l[1], l[2], l[3]), in_drawing_area);
+    }
+    // Wholly beyond the area's edge: no call at all.
+    softgl::clear_log();
+    gline_in(w, h, 2000, 10, 2100, 20);
+    EXPECT_TRUE(softgl::log().empty());
 }
 
 TEST_F(Raster, ZplotIsStrictAndClipped)

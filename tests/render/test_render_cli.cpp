@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "render/render.h"
+#include "tests/render/png_read.h"
 #include "tests/render/temp_dir.h"
 #include "tests/support/spawn.h"
 #include "tests/support/testing.h"
@@ -100,7 +103,7 @@ TEST(RenderProgram, AWrongPictureRequestExitsWithTwoAndOneLine)
         {{"--size", "640x480", "-o", "a.png"}, "--size is for the pictures"},
         {{"--rings", "srgb", "--size", "640x", "-o", "a.png"}, "WIDTHxHEIGHT"},
         {{"--rings", "srgb", "--size", "100x100", "-o", "a.svg"}, "between 320x240"},
-        {{"--rings", "srgb", "--size", "1000x700", "-o", "a.png"}, "at most 800x600"},
+        {{"--rings", "srgb", "--size", "4001x4000", "-o", "a.png"}, "between 320x240"},
         {{"--rings", "srgb", "--model", "3", "-o", "a.png"}, "CIELAB D50"},
         {{"--slice", "50", "--illuminant", "A", "-o", "a.png"}, "CIELAB D50"},
         {{"--slice", "50", "--all", "a.png"}, "--all writes the views"},
@@ -122,7 +125,7 @@ TEST(RenderProgram, AWrongPictureRequestExitsWithTwoAndOneLine)
 }
 
 // -o NAME.svg (in any case) writes SVG of the picture's size, anything else a PNG of that
-// size, at most 800 x 600; each the same to the byte from two processes.
+// size; each the same to the byte from two processes.
 TEST(RenderProgram, PicturesAsSvgOrPngOfTheirSize)
 {
     TempDir dir;
@@ -156,6 +159,122 @@ TEST(RenderProgram, PicturesAsSvgOrPngOfTheirSize)
         std::filesystem::remove(dir / c.file);
     }
     EXPECT_EQ(dir.files(), std::vector<std::string>{});
+}
+
+// A polyline of an SVG picture as figure_svg writes it: its points (the centres of the
+// pixels its raster line joins) and its stroke colour as "#rrggbb".
+struct Polyline {
+    std::vector<svg::Point> points;
+    std::string colour;
+};
+
+std::vector<Polyline> polylines_of(const std::string& svg)
+{
+    std::vector<Polyline> out;
+    const std::string tag = "<polyline points=\"";
+    for (size_t at = svg.find(tag); at != std::string::npos; at = svg.find(tag, at + 1)) {
+        const size_t from = at + tag.size(), to = svg.find('"', from);
+        Polyline p;
+        std::istringstream in(svg.substr(from, to - from));
+        double x, y;
+        char comma;
+        while (in >> x >> comma >> y)
+            p.points.push_back({x, y});
+        const size_t stroke = svg.find("stroke=\"", to);
+        p.colour = svg.substr(stroke + 8, 7);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// Where the bitmap text of an SVG text element starts: its x, and its baseline row (the
+// SVG's baseline lies one below it). False if the document has no such text.
+bool text_at(const std::string& svg, const std::string& text, int& x, int& row)
+{
+    const size_t end = svg.find("\">" + text + "</text>");
+    const size_t at = svg.rfind("<text x=\"", end);
+    if (end == std::string::npos || at == std::string::npos)
+        return false;
+    double sx, sy;
+    if (std::sscanf(svg.c_str() + at, "<text x=\"%lf\" y=\"%lf\"", &sx, &sy) != 2)
+        return false;
+    x = (int)sx, row = (int)sy - 1;
+    return true;
+}
+
+bool pixel_is(const PngFile& png, svg::Point p, svg::Colour c)
+{
+    const std::uint8_t* q =
+        &png.pixels[3 * ((size_t)std::floor(p.y) * png.width + (size_t)std::floor(p.x))];
+    return q[0] == c.r && q[1] == c.g && q[2] == c.b;
+}
+
+// A PNG larger than the viewer's window is the picture laid out for its size, as the SVG
+// of that size lays it out, not the 800 x 600 one scaled or cut: the slice's frame and
+// the rings' outer ring lie on the PNG's pixels where the SVG puts them, reaching beyond
+// 800 x 600, and the words stand where the SVG's text does.
+TEST(RenderProgram, LargePngPicturesAreLaidOutAsTheirSvg)
+{
+    TempDir dir;
+    const svg::Colour axis = {168, 168, 168}, white = {255, 255, 255}, label = {204, 204, 204};
+    const struct {
+        std::vector<std::string> args;
+        const char* stroke; // the closed polyline looked at: its colour
+        size_t points;      // and its number of points, 0 for any
+        svg::Colour colour;
+        double share;     // of its points that must show its colour
+        const char* text; // words on the right of the picture, and their colour
+        svg::Colour text_colour;
+    } cases[] = {
+        // the plot's frame, which nothing covers; the optimal solid's legend
+        {{"--slice", "50"}, "#a8a8a8", 5, axis, 1.0, "Optimal solid D50", {0, 0, 0}},
+        // the outer ring, which the outermost L* label's ground covers at one hue
+        {{"--rings", "srgb"}, "#ffffff", 0, white, 0.95, "Gamut rings, CIELAB D50", label},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::string svg;
+        PngFile png;
+        for (const char* name : {"p.svg", "p.png"}) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--size", "2000x1500", "-o", dir / name});
+            const Finished r = run(args, dir);
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        svg = file_contents(dir / "p.svg");
+        std::string error;
+        ASSERT_TRUE(read_png(dir / "p.png", png, error)) << error;
+        ASSERT_EQ(png.width, 2000);
+        ASSERT_EQ(png.height, 1500);
+
+        const std::vector<Polyline> lines = polylines_of(svg);
+        const Polyline* line = nullptr;
+        for (const Polyline& p : lines)
+            if (p.colour == c.stroke && (c.points == 0 || p.points.size() == c.points) &&
+                p.points.front().x == p.points.back().x && p.points.front().y == p.points.back().y)
+                line = &p;
+        ASSERT_NE(line, nullptr);
+        size_t shown = 0;
+        double right = 0, bottom = 0;
+        for (const svg::Point& p : line->points) {
+            shown += pixel_is(png, p, c.colour);
+            right = std::max(right, p.x), bottom = std::max(bottom, p.y);
+        }
+        EXPECT_GE(shown, c.share * line->points.size()) << shown << " of " << line->points.size();
+        EXPECT_GT(right, 800);
+        EXPECT_GT(bottom, 600);
+
+        int x = 0, row = 0;
+        ASSERT_TRUE(text_at(svg, c.text, x, row)) << c.text;
+        const int length = 9 * (int)std::string(c.text).size();
+        int lit = 0, beside = 0; // pixels of the text's colour in its cells, and just after
+        for (int y = row - 11; y <= row + 3; y++)
+            for (int i = 0; i < length + 18; i++)
+                (i < length ? lit : beside) += pixel_is(png, {x + i + 0.5, y + 0.5}, c.text_colour);
+        EXPECT_GT(x, 800);
+        EXPECT_GT(lit, 4 * (int)std::string(c.text).size());
+        EXPECT_EQ(beside, 0);
+    }
 }
 
 // The same view written to a file, to "-" and to /dev/stdout gives the same bytes, and
