@@ -53,6 +53,8 @@ struct Cam16Viewing {
 struct Cam16Model {
     double D_rgb[3];
     double FL, n, z, Nbb, Aw, c, Nc;
+    double chroma_factor; // (1.64 - 0.29^n)^0.73, chroma's factor of the background
+    double FL_root4;      // FL^0.25, colourfulness per chroma
 };
 Cam16Model cam16_model(const Cam16Viewing& v);
 struct Cam16 {

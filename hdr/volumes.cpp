@@ -57,6 +57,26 @@ double enclosed_volume(const Mesh& m)
     return std::ldexp((double)sum, -scale) / 6.0;
 }
 
+// Each channel's linear level at grid index 0..n: uniform steps of PQ signal from 0 to
+// the peak, the top exactly 1. Index 2i of 2n is index i of n to the last bit (top x 2i
+// and 2n are top x i and n doubled, exactly), so each refinement's grid holds the last.
+static std::vector<double> channel_levels(const HdrDisplay& d, int n)
+{
+    std::vector<double> level(n + 1);
+    const double top = pq_inverse_eotf(d.peak);
+    for (int i = 0; i <= n; i++)
+        level[i] = i == n ? 1.0 : pq_eotf(top * i / n) / d.peak;
+    return level;
+}
+
+// An additive model's colour at the channels' linear levels rgb.
+static void model_xyz(const HdrDisplay& d, const double rgb[3], double* xyz)
+{
+    for (int r = 0; r < 3; r++)
+        xyz[r] = d.black[r] +
+                 ((d.m[3 * r] * rgb[0] + d.m[3 * r + 1] * rgb[1]) + d.m[3 * r + 2] * rgb[2]);
+}
+
 Mesh display_mesh(const HdrDisplay& d, int levels)
 {
     if (!d.additive)
@@ -64,18 +84,12 @@ Mesh display_mesh(const HdrDisplay& d, int levels)
     const int n = levels - 1;
     static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     Mesh m = cube_surface(identity, n); // vertices on the grid i / n
-    // Each channel's linear level: uniform steps of PQ signal from 0 to the peak.
-    std::vector<double> level(n + 1);
-    const double top = pq_inverse_eotf(d.peak);
-    for (int i = 0; i <= n; i++)
-        level[i] = i == n ? 1.0 : pq_eotf(top * i / n) / d.peak;
+    const std::vector<double> level = channel_levels(d, n);
     for (size_t v = 0; v < m.xyz.size(); v += 3) {
         double rgb[3];
         for (int c = 0; c < 3; c++)
             rgb[c] = level[(int)std::lround(m.xyz[v + c] * n)];
-        for (int r = 0; r < 3; r++)
-            m.xyz[v + r] = d.black[r] + ((d.m[3 * r] * rgb[0] + d.m[3 * r + 1] * rgb[1]) +
-                                         d.m[3 * r + 2] * rgb[2]);
+        model_xyz(d, rgb, &m.xyz[v]);
     }
     // Each grid square split along the diagonal joining the corners where one free
     // channel is up and the other down, as measured surfaces are.
@@ -88,73 +102,168 @@ Mesh display_mesh(const HdrDisplay& d, int levels)
     return m;
 }
 
+// One colour into a space (ICtCp as ITP).
+static void map_point(HdrSpace s, const double* p, double* q, const HdrDisplay& d,
+                      const Cam16Model& cam)
+{
+    static const double diffuse[3] = {0.3127 / 0.3290 * diffuse_white, diffuse_white,
+                                      (1.0 - 0.3127 - 0.3290) / 0.3290 * diffuse_white};
+    double c[3];
+    switch (s) {
+    case HdrSpace::ictcp:
+        xyz_to_ictcp(p, c);
+        ictcp_to_itp(c, q);
+        break;
+    case HdrSpace::lab_peak:
+        xyz_to_lab_abs(p, d.white, q);
+        break;
+    case HdrSpace::lab_diffuse:
+        xyz_to_lab_abs(p, diffuse, q);
+        break;
+    case HdrSpace::cam16ucs:
+        xyz_to_cam16ucs(cam, p, q);
+        break;
+    case HdrSpace::jzazbz:
+        xyz_to_jzazbz(p, q);
+        break;
+    }
+}
+
 Mesh space_mesh(const Mesh& xyz, HdrSpace s, const HdrDisplay& d, const Cam16Model& cam)
 {
     Mesh out;
     out.triangles = xyz.triangles;
     out.xyz.resize(xyz.xyz.size());
-    static const double diffuse[3] = {0.3127 / 0.3290 * diffuse_white, diffuse_white,
-                                      (1.0 - 0.3127 - 0.3290) / 0.3290 * diffuse_white};
-    for (size_t v = 0; v < xyz.xyz.size(); v += 3) {
-        const double* p = &xyz.xyz[v];
-        double* q = &out.xyz[v];
-        double c[3];
-        switch (s) {
-        case HdrSpace::ictcp:
-            xyz_to_ictcp(p, c);
-            ictcp_to_itp(c, q);
-            break;
-        case HdrSpace::lab_peak:
-            xyz_to_lab_abs(p, d.white, q);
-            break;
-        case HdrSpace::lab_diffuse:
-            xyz_to_lab_abs(p, diffuse, q);
-            break;
-        case HdrSpace::cam16ucs:
-            xyz_to_cam16ucs(cam, p, q);
-            break;
-        case HdrSpace::jzazbz:
-            xyz_to_jzazbz(p, q);
-            break;
-        }
-    }
+    for (size_t v = 0; v < xyz.xyz.size(); v += 3)
+        map_point(s, &xyz.xyz[v], &out.xyz[v], d, cam);
     return out;
 }
 
 // dE ITP units per ITP unit, cubed.
 static constexpr double itp_cube = 720.0 * 720.0 * 720.0;
 
-// The volumes in the spaces `which` marks (all when null) of the surface at `levels`.
-static void volumes_at(const HdrDisplay& d, const Cam16Model& cam, int levels, HdrVolumes& v,
-                       const bool* which = nullptr)
+// An additive model's surface at n squares an edge as the refinement takes it: face by
+// face, face (axis, side) with the channel `axis` at side x n and the other two free as
+// cube_surface orders them, its (n + 1)^2 points at f (n + 1)^2 + i (n + 1) + j (the
+// faces' shared edges repeated, each copy the same colour). Its triangles are
+// display_mesh's to the last bit, in another order, which enclosed_volume does not see;
+// and it needs no search for shared points. `in[s]` holds the points in space s once
+// mapped, so that the next level maps only the points this one lacks.
+struct GridLevel {
+    int n = 0;
+    std::vector<double> xyz;
+    std::vector<int> triangles;
+    std::vector<double> in[hdr_space_count];
+};
+
+static GridLevel grid_level(const HdrDisplay& d, int n)
 {
-    const Mesh xyz = display_mesh(d, levels);
+    GridLevel g;
+    g.n = n;
+    const int side_points = (n + 1) * (n + 1);
+    g.xyz.resize(3 * 6 * (size_t)side_points);
+    g.triangles.reserve(6 * 6 * (size_t)n * n);
+    const std::vector<double> level = channel_levels(d, n);
+    for (int f = 0; f < 6; f++) {
+        const int axis = f / 2, side = f % 2;
+        const int ua = side == 1 ? (axis + 1) % 3 : (axis + 2) % 3;
+        const int va = side == 1 ? (axis + 2) % 3 : (axis + 1) % 3;
+        const int base = f * side_points;
+        for (int i = 0; i <= n; i++)
+            for (int j = 0; j <= n; j++) {
+                double rgb[3];
+                rgb[axis] = level[side * n], rgb[ua] = level[i], rgb[va] = level[j];
+                model_xyz(d, rgb, &g.xyz[3 * (size_t)(base + i * (n + 1) + j)]);
+            }
+        // The square at (i, j) split as display_mesh splits it.
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++) {
+                const int q0 = base + i * (n + 1) + j, q1 = q0 + (n + 1), q2 = q1 + 1, q3 = q0 + 1;
+                const int split[6] = {q0, q1, q3, q1, q2, q3};
+                g.triangles.insert(g.triangles.end(), split, split + 6);
+            }
+    }
+    return g;
+}
+
+// The level's points in space s: those of `coarse` (half the squares an edge, mapped into
+// s) copied from it, the others mapped.
+static void map_level(GridLevel& g, HdrSpace s, const GridLevel* coarse, const HdrDisplay& d,
+                      const Cam16Model& cam)
+{
+    std::vector<double>& out = g.in[(int)s];
+    out.resize(g.xyz.size());
+    const bool reuse = coarse && 2 * coarse->n == g.n && !coarse->in[(int)s].empty();
+    const double* had = reuse ? coarse->in[(int)s].data() : nullptr;
+    const int n = g.n, m = reuse ? coarse->n : 0;
+    for (int f = 0; f < 6; f++)
+        for (int i = 0; i <= n; i++)
+            for (int j = 0; j <= n; j++) {
+                const size_t p = 3 * ((size_t)f * (n + 1) * (n + 1) + i * (n + 1) + j);
+                if (reuse && i % 2 == 0 && j % 2 == 0) {
+                    const size_t q =
+                        3 * ((size_t)f * (m + 1) * (m + 1) + (i / 2) * (m + 1) + j / 2);
+                    std::copy(had + q, had + q + 3, &out[p]);
+                } else {
+                    map_point(s, &g.xyz[p], &out[p], d, cam);
+                }
+            }
+}
+
+// The volumes in the spaces `which` marks (all when null) of the level's surface.
+static void level_volumes(GridLevel& g, const GridLevel* coarse, const HdrDisplay& d,
+                          const Cam16Model& cam, HdrVolumes& v, const bool* which = nullptr)
+{
+    Mesh surface;
+    surface.triangles.swap(g.triangles);
     for (int s = 0; s < hdr_space_count; s++)
-        if (!which || which[s])
-            v.v[s] = enclosed_volume(space_mesh(xyz, (HdrSpace)s, d, cam));
+        if (!which || which[s]) {
+            map_level(g, (HdrSpace)s, coarse, d, cam);
+            surface.xyz.swap(g.in[s]);
+            v.v[s] = enclosed_volume(surface);
+            surface.xyz.swap(g.in[s]);
+        }
+    surface.triangles.swap(g.triangles);
     if (!which || which[0])
         v.v[0] = v.v[0] * itp_cube;
-    v.levels = d.additive ? levels : d.levels;
+    v.levels = g.n + 1;
+}
+
+// A measured display's volumes, of its surface as measured.
+static HdrVolumes measured_volumes(const HdrDisplay& d, const Cam16Model& cam)
+{
+    HdrVolumes v;
+    for (int s = 0; s < hdr_space_count; s++)
+        v.v[s] = enclosed_volume(space_mesh(d.measured, (HdrSpace)s, d, cam));
+    v.v[0] = v.v[0] * itp_cube;
+    v.levels = d.levels;
+    return v;
 }
 
 HdrVolumes display_volumes(const HdrDisplay& d, const HdrOptions& o)
 {
     const Cam16Model cam = cam16_model(o.viewing);
+    if (!d.additive)
+        return measured_volumes(d, cam);
     HdrVolumes v;
-    if (!d.additive || o.levels > 1) {
-        volumes_at(d, cam, o.levels > 1 ? o.levels : 0, v);
+    if (o.levels > 1) {
+        GridLevel g = grid_level(d, o.levels - 1);
+        level_volumes(g, nullptr, d, cam, v);
         return v;
     }
     // The flat triangles' error falls as the square of the grid's step, so each halving
     // of the step gives Richardson's estimate V(h/2) + (V(h/2) - V(h)) / 3 of the limit;
     // the step is halved until that estimate moves by under `tolerance`, in each space
     // on its own (CIELAB settles first, CAM16-UCS last). `levels` is the finest taken.
+    // Each level maps only the points the one before lacks.
     HdrVolumes coarse, fine, estimate;
     bool open[hdr_space_count];
     std::fill(open, open + hdr_space_count, true);
-    volumes_at(d, cam, 9, coarse);
+    GridLevel last = grid_level(d, 8);
+    level_volumes(last, nullptr, d, cam, coarse);
     for (int n = 16; n <= o.max_levels - 1; n *= 2) {
-        volumes_at(d, cam, n + 1, fine, open);
+        GridLevel next = grid_level(d, n);
+        level_volumes(next, &last, d, cam, fine, open);
         bool any = false;
         for (int s = 0; s < hdr_space_count; s++) {
             if (!open[s])
@@ -166,6 +275,7 @@ HdrVolumes display_volumes(const HdrDisplay& d, const HdrOptions& o)
         }
         estimate.levels = n + 1;
         coarse = fine;
+        last = std::move(next);
         if (!any)
             break;
     }

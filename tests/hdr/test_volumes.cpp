@@ -78,6 +78,37 @@ TEST(EnclosedVolume, EachTriangleFromItsLowestVertex)
     }
 }
 
+// An additive model's volumes are those of display_mesh's surface, to the last bit: at a
+// given level in every space, and refined (each level mapping only the points the last
+// lacks) in CAM16-UCS, the last space to settle, from its two finest levels.
+TEST(EnclosedVolume, RefinementIsDisplayMeshes)
+{
+    const std::vector<Gamut> spaces = all_gamuts({});
+    const Cam16Model cam = cam16_model({});
+    auto volume = [&](const HdrDisplay& d, int levels, int s) {
+        const double v = enclosed_volume(space_mesh(display_mesh(d, levels), (HdrSpace)s, d, cam));
+        return s == (int)HdrSpace::ictcp ? v * (720.0 * 720.0 * 720.0) : v;
+    };
+    for (const char* value : {"tv=rec2020,1000,0.05", "dim=srgb,80,0.3"}) {
+        SCOPED_TRACE(value);
+        HdrDisplay d;
+        std::string error;
+        ASSERT_TRUE(parse_display(value, spaces, d, error)) << error;
+        for (int levels : {9, 17}) {
+            HdrOptions o;
+            o.levels = levels;
+            const HdrVolumes v = display_volumes(d, o);
+            for (int s = 0; s < hdr_space_count; s++)
+                EXPECT_EQ(v.v[s], volume(d, levels, s)) << levels << " " << s;
+        }
+        const HdrVolumes refined = display_volumes(d, HdrOptions{});
+        const int cam16 = (int)HdrSpace::cam16ucs;
+        const double fine = volume(d, refined.levels, cam16),
+                     coarse = volume(d, (refined.levels + 1) / 2, cam16);
+        EXPECT_EQ(refined.v[cam16], fine + (fine - coarse) / 3.0);
+    }
+}
+
 // The RGBW LCD's file (XYZ in cd/m2): the same figures to the last bit with its rows
 // shuffled, and with its channels relabelled (R, G, B read as G, B, R).
 TEST(MeasuredDisplay, RowOrderAndChannelNames)
