@@ -282,15 +282,21 @@ HdrVolumes display_volumes(const HdrDisplay& d, const HdrOptions& o)
     return estimate;
 }
 
+// The ICtCp map's grid: I cells over 0..1 as lightness cells over 0..100, and hue cells.
+static VolumeOptions itp_grid(const HdrOptions& o)
+{
+    VolumeOptions vo;
+    vo.lightness_cells = o.intensity_cells;
+    vo.hue_cells = o.hue_cells;
+    return vo;
+}
+
 CylinderMap itp_map(const HdrDisplay& d, const HdrOptions& o, int levels)
 {
     Mesh m = space_mesh(display_mesh(d, levels), HdrSpace::ictcp, d, Cam16Model{});
     for (double& x : m.xyz)
         x = 100.0 * x;
-    VolumeOptions vo;
-    vo.lightness_cells = o.intensity_cells;
-    vo.hue_cells = o.hue_cells;
-    return cylinder_map(m, vo);
+    return cylinder_map(m, itp_grid(o));
 }
 
 double itp_map_volume(const CylinderMap& m)
@@ -321,6 +327,22 @@ static int stored_index(const HdrDisplay& d, const HdrOptions& o)
     return -1;
 }
 
+// A display's ICtCp map for its shares: a built-in reference's as the build stored it
+// (`stored`, else -1), or made.
+static CylinderMap share_map(const HdrDisplay& d, int stored, const HdrOptions& o)
+{
+    if (stored < 0)
+        return itp_map(d, o, d.additive ? o.map_levels : 0);
+    const VolumeOptions vo = itp_grid(o);
+    CylinderMap m;
+    m.lightness_cells = vo.lightness_cells, m.hue_cells = vo.hue_cells;
+    m.hue_start = vo.hue_start;
+    const StoredHdr& s = stored_hdr[stored];
+    m.first.assign(s.map_first, s.map_first + (size_t)m.lightness_cells * m.hue_cells + 1);
+    m.chroma.assign(s.map_chroma, s.map_chroma + s.map_chroma_count);
+    return m;
+}
+
 HdrFigures hdr_figures(const std::vector<HdrDisplay>& rows,
                        const std::vector<HdrDisplay>& references, const HdrOptions& o)
 {
@@ -348,7 +370,7 @@ HdrFigures hdr_figures(const std::vector<HdrDisplay>& rows,
     std::vector<char> mapped(references.size(), 0);
     auto ref_map = [&](size_t r) -> const CylinderMap& {
         if (!mapped[r])
-            ref_maps[r] = itp_map(references[r], o, references[r].additive ? o.map_levels : 0);
+            ref_maps[r] = share_map(references[r], stored[r], o);
         mapped[r] = 1;
         return ref_maps[r];
     };
@@ -366,7 +388,7 @@ HdrFigures hdr_figures(const std::vector<HdrDisplay>& rows,
         } else {
             CylinderMap own;
             if (same < 0)
-                own = itp_map(d, o, d.additive ? o.map_levels : 0);
+                own = share_map(d, s, o);
             const CylinderMap& m = same < 0 ? own : ref_map(same);
             for (size_t r = 0; r < references.size(); r++) {
                 const double whole = map_volume(ref_map(r));
