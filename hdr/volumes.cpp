@@ -3,9 +3,31 @@
 // volume/'s cylindrical map with I as its axis.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "hdr/hdr.h"
 #include "hdr/stored.h"
+
+// x 2^scale truncated toward zero, as an integer: (__int128)std::ldexp(x, scale) read off
+// the double's bits, for a finite x with |x| 2^scale under 2^126 (the library's scaling and
+// conversion cost more than the triple products they follow).
+static __int128 scaled_integer(double x, int scale)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int biased = (int)((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    if (biased)
+        mantissa |= std::uint64_t(1) << 52; // x = mantissa 2^(biased - 1075)
+    const int shift = (biased ? biased - 1075 : -1074) + scale;
+    const __int128 v = shift >= 0    ? (__int128)mantissa << shift
+                       : shift > -64 ? (__int128)(mantissa >> -shift)
+                                     : 0;
+    return bits >> 63 ? -v : v;
+}
 
 double enclosed_volume(const Mesh& m)
 {
@@ -16,7 +38,8 @@ double enclosed_volume(const Mesh& m)
         const double *p = v + 3 * a, *q = v + 3 * b;
         return p[0] != q[0] ? p[0] < q[0] : p[1] != q[1] ? p[1] < q[1] : p[2] < q[2];
     };
-    std::vector<double> t;
+    static thread_local std::vector<double> t; // kept: the refinement takes many
+    t.clear();
     t.reserve(m.triangles.size() / 3);
     double largest = 0.0;
     for (size_t k = 0; k + 2 < m.triangles.size(); k += 3) {
@@ -35,7 +58,7 @@ double enclosed_volume(const Mesh& m)
         t.push_back((p[0] * cx + p[1] * cy) + p[2] * cz);
         if (!std::isfinite(t.back()))
             return 0.0; // a vertex that is not a number encloses nothing
-        largest = std::fmax(largest, std::fabs(t.back()));
+        largest = std::max(largest, std::fabs(t.back()));
     }
     if (largest == 0.0)
         return 0.0;
@@ -51,7 +74,7 @@ double enclosed_volume(const Mesh& m)
     const int scale = 126 - bits - top;
     __int128 sum = 0;
     for (double x : t)
-        sum += (__int128)std::ldexp(x, scale);
+        sum += scaled_integer(x, scale);
     if (sum < 0)
         sum = -sum;
     return std::ldexp((double)sum, -scale) / 6.0;
@@ -186,39 +209,61 @@ static GridLevel grid_level(const HdrDisplay& d, int n)
     return g;
 }
 
-// The level's points in space s: those of `coarse` (half the squares an edge, mapped into
-// s) copied from it, the others mapped.
-static void map_level(GridLevel& g, HdrSpace s, const GridLevel* coarse, const HdrDisplay& d,
-                      const Cam16Model& cam)
+// Faces `from` to `to` - 1 of the level's points in space s (g.in[s] sized): those of
+// `coarse` (half the squares an edge, mapped into s) copied from it, the others mapped.
+static void map_faces(GridLevel& g, HdrSpace s, const GridLevel* coarse, const HdrDisplay& d,
+                      const Cam16Model& cam, int from, int to)
 {
-    std::vector<double>& out = g.in[(int)s];
-    out.resize(g.xyz.size());
+    double* out = g.in[(int)s].data();
     const bool reuse = coarse && 2 * coarse->n == g.n && !coarse->in[(int)s].empty();
     const double* had = reuse ? coarse->in[(int)s].data() : nullptr;
     const int n = g.n, m = reuse ? coarse->n : 0;
-    for (int f = 0; f < 6; f++)
+    for (int f = from; f < to; f++)
         for (int i = 0; i <= n; i++)
             for (int j = 0; j <= n; j++) {
                 const size_t p = 3 * ((size_t)f * (n + 1) * (n + 1) + i * (n + 1) + j);
                 if (reuse && i % 2 == 0 && j % 2 == 0) {
                     const size_t q =
                         3 * ((size_t)f * (m + 1) * (m + 1) + (i / 2) * (m + 1) + j / 2);
-                    std::copy(had + q, had + q + 3, &out[p]);
+                    std::copy(had + q, had + q + 3, out + p);
                 } else {
-                    map_point(s, &g.xyz[p], &out[p], d, cam);
+                    map_point(s, &g.xyz[p], out + p, d, cam);
                 }
             }
 }
 
-// The volumes in the spaces `which` marks (all when null) of the level's surface.
+// part(0) and part(1), the second on a thread of its own where one can be had.
+template <class Part> static void in_two(const Part& part)
+{
+    std::thread other;
+    try {
+        other = std::thread(part, 1);
+    } catch (const std::system_error&) {
+        part(1);
+    }
+    part(0);
+    if (other.joinable())
+        other.join();
+}
+
+// The volumes in the spaces `which` marks (all when null) of the level's surface. Its
+// points are mapped in two halves of three faces, on two threads: each point depends on
+// its colour alone, so the figures are the same whatever thread maps it.
 static void level_volumes(GridLevel& g, const GridLevel* coarse, const HdrDisplay& d,
                           const Cam16Model& cam, HdrVolumes& v, const bool* which = nullptr)
 {
+    for (int s = 0; s < hdr_space_count; s++)
+        if (!which || which[s])
+            g.in[s].resize(g.xyz.size());
+    in_two([&](int half) {
+        for (int s = 0; s < hdr_space_count; s++)
+            if (!which || which[s])
+                map_faces(g, (HdrSpace)s, coarse, d, cam, 3 * half, 3 * half + 3);
+    });
     Mesh surface;
     surface.triangles.swap(g.triangles);
     for (int s = 0; s < hdr_space_count; s++)
         if (!which || which[s]) {
-            map_level(g, (HdrSpace)s, coarse, d, cam);
             surface.xyz.swap(g.in[s]);
             v.v[s] = enclosed_volume(surface);
             surface.xyz.swap(g.in[s]);
