@@ -185,7 +185,8 @@ static GridLevel grid_level(const HdrDisplay& d, int n)
     g.n = n;
     const int side_points = (n + 1) * (n + 1);
     g.xyz.resize(3 * 6 * (size_t)side_points);
-    g.triangles.reserve(6 * 6 * (size_t)n * n);
+    g.triangles.resize(6 * 6 * (size_t)n * n);
+    int* t = g.triangles.data();
     const std::vector<double> level = channel_levels(d, n);
     for (int f = 0; f < 6; f++) {
         const int axis = f / 2, side = f % 2;
@@ -202,8 +203,8 @@ static GridLevel grid_level(const HdrDisplay& d, int n)
         for (int i = 0; i < n; i++)
             for (int j = 0; j < n; j++) {
                 const int q0 = base + i * (n + 1) + j, q1 = q0 + (n + 1), q2 = q1 + 1, q3 = q0 + 1;
-                const int split[6] = {q0, q1, q3, q1, q2, q3};
-                g.triangles.insert(g.triangles.end(), split, split + 6);
+                t[0] = q0, t[1] = q1, t[2] = q3, t[3] = q1, t[4] = q2, t[5] = q3;
+                t += 6;
             }
     }
     return g;
@@ -225,7 +226,7 @@ static void map_faces(GridLevel& g, HdrSpace s, const GridLevel* coarse, const H
                 if (reuse && i % 2 == 0 && j % 2 == 0) {
                     const size_t q =
                         3 * ((size_t)f * (m + 1) * (m + 1) + (i / 2) * (m + 1) + j / 2);
-                    std::copy(had + q, had + q + 3, out + p);
+                    out[p] = had[q], out[p + 1] = had[q + 1], out[p + 2] = had[q + 2];
                 } else {
                     map_point(s, &g.xyz[p], out + p, d, cam);
                 }
