@@ -153,6 +153,8 @@ struct HdrVolumes {
     double v[hdr_space_count] = {}; // ICtCp in dE ITP units^3; the others in their units^3
     int levels = 0;                 // the surface's levels an edge
 };
+// An additive model's surface is mapped on two threads (one more than the caller's), each
+// level's only where the last one lacks it; the figures are display_mesh's, bit for bit.
 HdrVolumes display_volumes(const HdrDisplay& d, const HdrOptions& o);
 
 // The ICtCp map: the surface in ITP with I as the axis (I x 100 as the lightness of
