@@ -53,6 +53,8 @@ struct Cam16Viewing {
 struct Cam16Model {
     double D_rgb[3];
     double FL, n, z, Nbb, Aw, c, Nc;
+    double chroma_factor; // (1.64 - 0.29^n)^0.73, chroma's factor of the background
+    double FL_root4;      // FL^0.25, colourfulness per chroma
 };
 Cam16Model cam16_model(const Cam16Viewing& v);
 struct Cam16 {
@@ -157,6 +159,8 @@ struct HdrVolumes {
     double v[hdr_space_count] = {}; // ICtCp in dE ITP units^3; the others in their units^3
     int levels = 0;                 // the surface's levels an edge
 };
+// An additive model's surface is mapped on two threads (one more than the caller's), each
+// level's only where the last one lacks it; the figures are display_mesh's, bit for bit.
 HdrVolumes display_volumes(const HdrDisplay& d, const HdrOptions& o);
 
 // The ICtCp map: the surface in ITP with I as the axis (I x 100 as the lightness of

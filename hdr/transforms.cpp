@@ -156,6 +156,8 @@ Cam16Model cam16_model(const Cam16Viewing& v)
     m.n = v.background / 100.0;
     m.z = 1.48 + std::sqrt(m.n);
     m.Nbb = 0.725 * std::pow(1.0 / m.n, 0.2);
+    m.chroma_factor = std::pow(1.64 - std::pow(0.29, m.n), 0.73);
+    m.FL_root4 = std::pow(m.FL, 0.25);
     m.c = v.c, m.Nc = v.Nc;
     double rgb[3];
     mul3(m16, v.white, rgb);
@@ -185,9 +187,8 @@ Cam16 xyz_to_cam16(const Cam16Model& m, const double xyz[3])
     c.J = 100.0 * signed_pow(A / m.Aw, m.c * m.z);
     const double t = (50000.0 / 13.0 * m.Nc * m.Nbb * et * std::sqrt(a * a + b * b)) /
                      ((ra[0] + ra[1]) + 21.0 / 20.0 * ra[2]);
-    c.C = std::pow(t, 0.9) * std::sqrt(std::fabs(c.J) / 100.0) *
-          std::pow(1.64 - std::pow(0.29, m.n), 0.73);
-    c.M = c.C * std::pow(m.FL, 0.25);
+    c.C = std::pow(t, 0.9) * std::sqrt(std::fabs(c.J) / 100.0) * m.chroma_factor;
+    c.M = c.C * m.FL_root4;
     return c;
 }
 

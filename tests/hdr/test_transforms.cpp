@@ -21,9 +21,9 @@ TEST(Pq, EndsAndRoundTrip)
 
 // ITU-R BT.2124 Annex 4's example: 10-bit PQ R'G'B' code values 296, 201, 582 and the
 // ITP it prints, 0.3554, 0.1346, -0.1613 (the second is T = Ct / 2). Read as full-range
-// codes (code / 1023) they give 0.35572, 0.13465, -0.16140; the example's own rounding of
-// its steps is not known here, so the tolerance is the 0.0004 its I differs by (a tenth
-// of a just-noticeable difference at 720 per unit is 0.00014).
+// codes (code / 1023) they give 0.35572, 0.13465, -0.16140: the printed ITP is that of the
+// colour before its 10-bit quantisation (Bt2124ExampleToItsDigits), which the codes move
+// by 0.0003 in I (0.2 of a just-noticeable difference at 720 per unit).
 TEST(Ictcp, Bt2124Example)
 {
     const double code[3] = {296, 201, 582};
@@ -36,6 +36,67 @@ TEST(Ictcp, Bt2124Example)
     EXPECT_NEAR(itp[0], 0.3554, example_rounding);
     EXPECT_NEAR(itp[1], 0.1346, example_rounding);
     EXPECT_NEAR(itp[2], -0.1613, example_rounding);
+}
+
+// `got` shows as `printed` at `decimals` places: within half a unit of the last.
+static void expect_printed(double got, double printed, int decimals)
+{
+    EXPECT_LE(std::fabs(got - printed), 0.5 * std::pow(10.0, -decimals))
+        << "got " << got << ", printed " << printed;
+}
+
+// ITU-R BT.2124 Annex 4's example to every digit it prints. Its expected colour is the
+// 58 % PQ BT.709 blue bar of ITU-R BT.2111, full-range codes 296, 201, 582, whose
+// E' it prints cut to four places (0.2893, 0.1964, 0.5689) and whose linear light as
+// 8.753, 2.291, 181.3 cd/m2. Its ITP, 0.3554, 0.1346, -0.1613, is not that of these
+// steps (they give 0.3557, 0.1346, -0.1614) but of the bar before quantisation: BT.709
+// blue at the PQ signal 0.58, taken to BT.2020 by ITU-R BT.2087's matrix (its four
+// decimals), which quantises to those very codes. Its measured colour, XYZ 36, 15, 190
+// cd/m2, is ITP 0.3568, 0.1321, -0.1629, and the two printed ITP differ by dE ITP 2.363.
+TEST(Ictcp, Bt2124ExampleToItsDigits)
+{
+    // E' as printed -> cd/m2 as printed.
+    const double signal[3] = {0.2893, 0.1964, 0.5689};
+    const double linear[3] = {8.753, 2.291, 181.3};
+    const int places[3] = {3, 3, 1};
+    for (int c = 0; c < 3; c++)
+        expect_printed(pq_eotf(signal[c]), linear[c], places[c]);
+
+    // BT.709 blue at PQ 0.58 in BT.2020 (BT.2087's third column), and its 10-bit codes.
+    const double bt2087_blue[3] = {0.0433, 0.0114, 0.8956};
+    const double code[3] = {296, 201, 582};
+    double bar[3];
+    for (int c = 0; c < 3; c++) {
+        bar[c] = bt2087_blue[c] * pq_eotf(0.58);
+        EXPECT_EQ(std::lround(1023.0 * pq_inverse_eotf(bar[c])), code[c]) << c;
+    }
+    const double measured[3] = {36, 15, 190};
+    const struct {
+        const char* colour;
+        bool xyz;
+        const double* in;
+        double itp[3];
+    } cases[] = {
+        {"the bar before quantisation", false, bar, {0.3554, 0.1346, -0.1613}},
+        {"the measured colour", true, measured, {0.3568, 0.1321, -0.1629}},
+    };
+    double printed[2][3];
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        SCOPED_TRACE(cases[i].colour);
+        double ictcp[3], itp[3];
+        if (cases[i].xyz)
+            xyz_to_ictcp(cases[i].in, ictcp);
+        else
+            rgb2020_to_ictcp(cases[i].in, ictcp);
+        ictcp_to_itp(ictcp, itp);
+        for (int c = 0; c < 3; c++) {
+            expect_printed(itp[c], cases[i].itp[c], 4);
+            printed[i][c] = cases[i].itp[c];
+        }
+    }
+    // dE ITP of the printed pair (delta_e_itp takes Ct, twice T).
+    printed[0][1] = 2.0 * printed[0][1], printed[1][1] = 2.0 * printed[1][1];
+    expect_printed(delta_e_itp(printed[0], printed[1]), 2.363, 3);
 }
 
 // dE ITP of colour-science's documented example (colour.difference.delta_E_ITP):

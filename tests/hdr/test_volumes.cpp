@@ -78,6 +78,37 @@ TEST(EnclosedVolume, EachTriangleFromItsLowestVertex)
     }
 }
 
+// An additive model's volumes are those of display_mesh's surface, to the last bit: at a
+// given level in every space, and refined (each level mapping only the points the last
+// lacks) in CAM16-UCS, the last space to settle, from its two finest levels.
+TEST(EnclosedVolume, RefinementIsDisplayMeshes)
+{
+    const std::vector<Gamut> spaces = all_gamuts({});
+    const Cam16Model cam = cam16_model({});
+    auto volume = [&](const HdrDisplay& d, int levels, int s) {
+        const double v = enclosed_volume(space_mesh(display_mesh(d, levels), (HdrSpace)s, d, cam));
+        return s == (int)HdrSpace::ictcp ? v * (720.0 * 720.0 * 720.0) : v;
+    };
+    for (const char* value : {"tv=rec2020,1000,0.05", "dim=srgb,80,0.3"}) {
+        SCOPED_TRACE(value);
+        HdrDisplay d;
+        std::string error;
+        ASSERT_TRUE(parse_display(value, spaces, d, error)) << error;
+        for (int levels : {9, 17}) {
+            HdrOptions o;
+            o.levels = levels;
+            const HdrVolumes v = display_volumes(d, o);
+            for (int s = 0; s < hdr_space_count; s++)
+                EXPECT_EQ(v.v[s], volume(d, levels, s)) << levels << " " << s;
+        }
+        const HdrVolumes refined = display_volumes(d, HdrOptions{});
+        const int cam16 = (int)HdrSpace::cam16ucs;
+        const double fine = volume(d, refined.levels, cam16),
+                     coarse = volume(d, (refined.levels + 1) / 2, cam16);
+        EXPECT_EQ(refined.v[cam16], fine + (fine - coarse) / 3.0);
+    }
+}
+
 // The RGBW LCD's file (XYZ in cd/m2): the same figures to the last bit with its rows
 // shuffled, and with its channels relabelled (R, G, B read as G, B, R).
 TEST(MeasuredDisplay, RowOrderAndChannelNames)
@@ -286,4 +317,30 @@ TEST(Figures, StoredReferencesAreComputed)
     const CylinderMap ma = itp_map(a, o, o.map_levels), mb = itp_map(b, o, o.map_levels);
     EXPECT_EQ(stored_hdr[1].covers[0], intersection_volume(mb, ma) / map_volume(ma));
     EXPECT_EQ(stored_hdr[0].covers[1], intersection_volume(ma, mb) / map_volume(mb));
+    // The maps, which a display's shares of the references take.
+    for (int i = 0; i < stored_hdr_count; i++) {
+        SCOPED_TRACE(stored_hdr[i].key);
+        const CylinderMap m = itp_map(builtin(stored_hdr[i].key), o, o.map_levels);
+        const StoredHdr& s = stored_hdr[i];
+        ASSERT_EQ(s.map_chroma_count, m.chroma.size());
+        EXPECT_TRUE(std::equal(m.first.begin(), m.first.end(), s.map_first));
+        EXPECT_TRUE(std::equal(m.chroma.begin(), m.chroma.end(), s.map_chroma));
+    }
+}
+
+// A display's shares of the references are the same whether their maps come from the
+// build or are made (under options the build stored nothing for).
+TEST(Figures, SharesOfStoredReferences)
+{
+    HdrDisplay tv;
+    std::string error;
+    ASSERT_TRUE(parse_display("tv=rec2020,1000,0.05", all_gamuts({}), tv, error)) << error;
+    std::vector<HdrDisplay> refs;
+    for (const std::string& key : hdr_reference_keys)
+        refs.push_back(builtin(key.c_str()));
+    HdrOptions made;
+    made.max_levels = 17; // another refinement: the shares do not depend on it
+    const HdrFigures a = hdr_figures({tv}, refs, HdrOptions{}), b = hdr_figures({tv}, refs, made);
+    for (size_t r = 0; r < refs.size(); r++)
+        EXPECT_EQ(a.covers[0][r], b.covers[0][r]) << refs[r].key;
 }
