@@ -209,49 +209,6 @@ async function downloaded(page, control) {
     return readFileSync(await file.path());
 }
 
-// CIELAB's cube root is libm's: the web build's (musl's) and this machine's (glibc's) differ
-// in the last bit for about half of all arguments (1,010,555 of 2,000,000 in (0.009, 1.5)).
-// Where a file shows L*, a* and b* to the last bit (the spectra's CSV, a CIELAB mesh's float
-// vertices) those may differ by what one unit in the cube root's last place makes of them:
-// a* is 500 times a difference of two, about 1e-13 at most; every other byte must be equal.
-const labTolerance = 1e-12;
-// Two CSV texts, equal but for the fields of the named columns, each within labTolerance;
-// the first difference, or null.
-function csvDifference(shown, expected, columns) {
-    const a = shown.split('\n'), b = expected.split('\n');
-    if (a.length !== b.length) return `${a.length} lines, not ${b.length}`;
-    const lab = new Set(b[0].split(',').flatMap((name, i) => (columns.includes(name) ? [i] : [])));
-    for (let i = 0; i < a.length; i++) {
-        if (a[i] === b[i]) continue;
-        const x = a[i].split(','), y = b[i].split(',');
-        const same = x.length === y.length && x.every((field, j) => field === y[j] ||
-            (lab.has(j) && Math.abs(Number(field) - Number(y[j])) <= labTolerance));
-        if (!same) return `line ${i + 1}: ${a[i]} | ${b[i]}`;
-    }
-    return null;
-}
-// Two binary little-endian PLY files of float x, y, z and uchar red, green, blue vertices,
-// equal but for the coordinates, each the same float, the next one, or within labTolerance;
-// the first difference, or null.
-function plyDifference(shown, expected) {
-    const end = expected.indexOf('end_header\n') + 'end_header\n'.length;
-    const vertices = Number(/element vertex (\d+)/.exec(expected.toString('latin1', 0, end))[1]);
-    if (!shown.subarray(0, end).equals(expected.subarray(0, end))) return 'the headers differ';
-    if (shown.length !== expected.length) return `${shown.length} bytes, not ${expected.length}`;
-    for (let v = 0; v < vertices; v++) {
-        const at = end + 15 * v;
-        for (let k = 0; k < 3; k++) {
-            const d = shown.readInt32LE(at + 4 * k) - expected.readInt32LE(at + 4 * k);
-            const x = shown.readFloatLE(at + 4 * k), y = expected.readFloatLE(at + 4 * k);
-            if ((d > 1 || d < -1) && Math.abs(x - y) > labTolerance) return `vertex ${v}: ${x} | ${y}`;
-        }
-        if (!shown.subarray(at + 12, at + 15).equals(expected.subarray(at + 12, at + 15)))
-            return `vertex ${v}'s colour`;
-    }
-    const faces = end + 15 * vertices;
-    return shown.subarray(faces).equals(expected.subarray(faces)) ? null : 'the faces differ';
-}
-
 // The status line's words for a view, as the page names the picture.
 const modelNames = ['sRGB', 'P3-D65', 'Adobe RGB', 'Rec. 2020'];
 function viewName(view, selection = 'D65, 2 degrees') {
@@ -386,13 +343,9 @@ try {
             const bytes = await downloaded(page, `#save-${format}`);
             const file = `${reference}-${space}.${format}`;
             execFileSync(args.render, ['--model', '3', '--mesh', file, '--mesh-space', space]);
-            const expected = readFileSync(file);
-            const difference = space === 'xyz' ? (bytes.equals(expected) ? null : 'the bytes differ')
-                : plyDifference(bytes, expected);
-            if (!check(difference === null,
-                       `the solid downloaded as ${format} in ${space} is gamutxy-render --mesh's` +
-                       (space === 'lab' ? ' (CIELAB to the last bit of a float)' : ''),
-                       `${difference}; the page's in ${file}.page`))
+            if (!check(bytes.equals(readFileSync(file)),
+                       `the solid downloaded as ${format} in ${space} is gamutxy-render --mesh's, byte for byte`,
+                       `the page's in ${file}.page`))
                 writeFileSync(`${file}.page`, bytes);
         }
         const csv = (await downloaded(page, '#coverage-csv')).toString('latin1');
@@ -704,10 +657,9 @@ try {
         const spectraCsv = (await downloaded(user, '#spectra-csv')).toString('latin1');
         const spectraCsvExpected = execFileSync(args.report, [...options, '--csv'],
                                                 { cwd: inputs, encoding: 'latin1' });
-        const spectraCsvDifference = csvDifference(spectraCsv, spectraCsvExpected, ['L', 'a', 'b']);
-        check(spectraCsvDifference === null,
-              'the spectra\'s table downloaded as CSV is gamutxy-report\'s (L*a*b* to the last bit)',
-              spectraCsvDifference);
+        check(spectraCsv === spectraCsvExpected,
+              'the spectra\'s table downloaded as CSV is gamutxy-report\'s, L*a*b* to the last bit',
+              spectraCsv.split('\n').find((line, i) => line !== spectraCsvExpected.split('\n')[i]));
 
         // The volume table of the user's gamuts, against a built-in space and one of theirs.
         {
