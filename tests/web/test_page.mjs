@@ -293,7 +293,7 @@ try {
         await press(view.surface ? 'W' : 'S', { surface: 1 - view.surface });
     }
     await unchanged();
-    for (const key of ['q', 'Q', 'Escape', 'a', '6', 'Enter', 'u', 'U'])
+    for (const key of ['q', 'Q', 'Escape', 'a', '6', 'Enter', 'u', 'U', '0', 'h', '+', '-'])
         await press(key, null);
     check(await page.evaluate(() => gamutxy.ready && gamutxy.failed === null),
           'the page goes on after ESC and Q');
@@ -316,6 +316,13 @@ try {
     await page.waitForFunction(() => !gamutxy.busy);
     view.model = 3;
     await compare(page, view, 'after the button 3');
+    // The CIELAB view's buttons do nothing on a diagram, as their keys.
+    for (const key of ['h', '+', '-']) {
+        const before = await page_puts(page);
+        await page.click(`button[data-key="${key}"]`);
+        await page.waitForFunction(() => !gamutxy.busy);
+        check((await page_puts(page)) === before, `the button ${key} on a diagram draws nothing`);
+    }
 
     // ---- the coverage table, the illuminant, the observer and u'v' ----
     const report = options => execFileSync(args.report, options, { encoding: 'utf8' });
@@ -426,16 +433,17 @@ try {
     for (const t of selections)
         console.log(`timing: ${t.illuminant}, ${t.observer} degrees: ${t.ms.toFixed(1)} ms to the painted picture, the table in ${t.tableMs.toFixed(1)} ms`);
 
-    // U's button in the default run: the run becomes one started with --diagram uv.
-    {
+    // U's and 0's buttons in the default run: the run becomes one started with --diagram uv
+    // or --model none.
+    for (const [key, options] of [['u', ['--diagram', 'uv']], ['0', ['--model', 'none']]]) {
         const { page: fresh } = await openPage(args.site);
-        await fresh.click('button[data-key="u"]');
+        await fresh.click(`button[data-key="${key}"]`);
         await fresh.waitForFunction(() => !gamutxy.busy);
-        const file = path.join(args.out, 'default-uv.png');
-        execFileSync(args.render, ['--diagram', 'uv', '-o', file], { stdio: 'inherit' });
+        const file = path.join(args.out, `default-${options[1]}.png`);
+        execFileSync(args.render, [...options, '-o', file], { stdio: 'inherit' });
         const png = readPng(file);
-        await compare(fresh, { model: 5, plane: 2, surface: 0 }, 'U\'s button in the default run',
-                      { name: 'gamutxy-render --diagram uv', rgb: png.rgb, hash: sha256(png.rgb) });
+        await compare(fresh, null, `${key.toUpperCase()}'s button in the default run`,
+                      { name: `gamutxy-render ${options.join(' ')}`, rgb: png.rgb, hash: sha256(png.rgb) });
     }
 
     // ---- keys never wait for a table ----
@@ -484,10 +492,10 @@ try {
     if (args.corrupt === undefined) {
         const { page: solid, errors: solidErrors } = await openPage(args.site);
         await solid.waitForFunction(() => gamutxy.ready);
-        const angle = { azimuth: 30, elevation: 15, surface: 0, zoom: 1, shade: false };
+        const angle = { model: 5, azimuth: 30, elevation: 15, surface: 0, zoom: 1, shade: false };
         async function compareLab(what) {
             const file = path.join(args.out, `lab-${++extra}.png`);
-            const options = ['--view', 'lab', '--model', '5', '--azimuth', String(angle.azimuth),
+            const options = ['--view', 'lab', '--model', String(angle.model), '--azimuth', String(angle.azimuth),
                              '--elevation', String(angle.elevation),
                              angle.surface ? '--surface' : '--wireframe',
                              ...(angle.zoom !== 1 ? ['--zoom', String(angle.zoom)] : []),
@@ -539,6 +547,23 @@ try {
         await settled();
         angle.shade = true;
         await compareLab('key H');
+        // Their buttons, each a frame as its key's: + and - zoom a step each way, H takes the
+        // shading off again, 0 leaves no solid; the buttons of the view's state pressed.
+        for (const [key, change] of [['+', { zoom: 1.5625 }], ['-', { zoom: 1.25 }],
+                                     ['h', { shade: false }], ['0', { model: 'none' }]]) {
+            const before = await page_puts(solid);
+            await solid.click(`button[data-key="${key}"]`);
+            await settled();
+            Object.assign(angle, change);
+            check((await page_puts(solid)) === before + 1, `the button ${key} draws one frame`);
+            await compareLab(`the button ${key}`);
+            const pressed = await solid.evaluate(() => Array.from(
+                document.querySelectorAll('button[data-key][aria-pressed="true"]'), b => b.dataset.key));
+            const expected = [String(angle.model === 'none' ? 0 : angle.model), 's', 'l',
+                              ...(angle.shade ? ['h'] : [])];
+            check(pressed.sort().join() === expected.sort().join(),
+                  `after the button ${key} the buttons of the view are pressed`, pressed.join());
+        }
         const summary = await solid.evaluate(() => document.getElementById('summary').textContent);
         check(solidErrors.length === 0, 'no script error in the CIELAB view', solidErrors.join('; '));
         console.log(`timing: CIELAB view frames: ${(await solid.evaluate(() => gamutxy.keyToPicture.map(t => `${t.key} ${t.drawMs.toFixed(1)} ms`))).join(', ')}`);
