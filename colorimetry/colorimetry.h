@@ -85,3 +85,7 @@ bool default_selection();          // whether it is D65 with the 2 degree observ
 
 // X, Y, Z of the selected white (reflectance 1 everywhere) relative to itself: Y = 1.
 void white_point(double& X, double& Y, double& Z);
+
+// The cube root of x as glibc's cbrt gives it on x86-64, to the last bit, in every build
+// (the web build's libm rounds differently): CIELAB's f(t) and CAM16 take it.
+double cube_root(double x);

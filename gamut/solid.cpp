@@ -299,7 +299,7 @@ constexpr double lab_e = 216.0 / 24389.0, lab_k = 24389.0 / 27.0;
 
 double lab_f(double t)
 {
-    return t > lab_e ? std::cbrt(t) : (lab_k * t + 16.0) / 116.0;
+    return t > lab_e ? cube_root(t) : (lab_k * t + 16.0) / 116.0;
 }
 
 static double lab_finv(double f)
@@ -375,11 +375,11 @@ Where inside_rgb(const double inv[9], double X, double Y, double Z, double tol)
 }
 
 // The cube root of a positive normal t by three steps of Halley's method from a guess
-// read off its bits (within 4 %): a few multiplications and a division, where libm's
-// cbrt splits and rebuilds the exponent. It agrees with cbrt to the last bit or one
+// read off its bits (within 4 %): a few multiplications and a division, where cube_root
+// splits and rebuilds the exponent. It agrees with cube_root to the last bit or one
 // unit in it; the section areas, sums of thousands of such points, by far less than
 // their own error.
-static double cube_root(double t)
+static double quick_cube_root(double t)
 {
     std::uint64_t bits;
     std::memcpy(&bits, &t, sizeof bits);
@@ -396,7 +396,7 @@ static double cube_root(double t)
 // lab_f with that cube root, for the areas.
 static double lab_f_area(double t)
 {
-    return t > lab_e ? cube_root(t) : (lab_k * t + 16.0) / 116.0;
+    return t > lab_e ? quick_cube_root(t) : (lab_k * t + 16.0) / 116.0;
 }
 
 // Twice the signed area on the a*b* plane of a section at Y given in (X, Z): edges cut into pieces

@@ -2,6 +2,7 @@
 // uniform space, CIELAB of a white in cd/m2.
 #include <cmath>
 
+#include "colorimetry/colorimetry.h"
 #include "hdr/hdr.h"
 
 namespace {
@@ -152,7 +153,7 @@ Cam16Model cam16_model(const Cam16Viewing& v)
     const double D =
         std::fmin(1.0, std::fmax(0.0, v.F * (1.0 - (1.0 / 3.6) * std::exp((-LA - 42.0) / 92.0))));
     const double k = 1.0 / (5.0 * LA + 1.0), k4 = (k * k) * (k * k);
-    m.FL = 0.2 * k4 * (5.0 * LA) + (0.1 * ((1.0 - k4) * (1.0 - k4))) * std::cbrt(5.0 * LA);
+    m.FL = 0.2 * k4 * (5.0 * LA) + (0.1 * ((1.0 - k4) * (1.0 - k4))) * cube_root(5.0 * LA);
     m.n = v.background / 100.0;
     m.z = 1.48 + std::sqrt(m.n);
     m.Nbb = 0.725 * std::pow(1.0 / m.n, 0.2);

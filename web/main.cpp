@@ -491,9 +491,9 @@ EMSCRIPTEN_KEEPALIVE int web_extended()
     return extended;
 }
 
-// The u'v' and CIELAB view controls in a run that is not yet extended: the run becomes one
-// started with --diagram uv, whose pictures show key U's line; then the key (U or L) is
-// typed.
+// The u'v', CIELAB view and no-solid controls in a run that is not yet extended: the run
+// becomes one started with an option (--diagram uv, --model none), whose pictures show
+// key U's line; then the key (U, L or 0) is typed.
 EMSCRIPTEN_KEEPALIVE int web_extend_for(int key)
 {
     extended = 1;
@@ -533,6 +533,12 @@ EMSCRIPTEN_KEEPALIVE int web_wheel(int up, int x, int y)
 EMSCRIPTEN_KEEPALIVE int web_lab_view()
 {
     return lab_view;
+}
+
+// Whether the CIELAB view's surface is shaded (key H), for H's button.
+EMSCRIPTEN_KEEPALIVE int web_shaded()
+{
+    return shaded;
 }
 
 // ---- The user's files, the tables and the pictures of colour volume, in a worker -------

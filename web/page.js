@@ -36,9 +36,10 @@
 //
 // A change of illuminant or observer starts the viewer again as a run started with
 // --illuminant and --observer (the loci computed again behind the waiting picture) at
-// the model, drawing mode and diagram shown. Such a run has key U for the u'v' diagram,
-// as the window has in a run started with an option; U's button also asks for it in the
-// default run, which then becomes one started with --diagram uv.
+// the model, drawing mode and diagram shown. Such a run has key U for the u'v' diagram and
+// key 0 for no solid, as the window has in a run started with an option; their buttons
+// (and L's) also act in the default run, which then becomes one started with --diagram uv
+// or --model none.
 'use strict';
 
 (() => {
@@ -144,7 +145,7 @@
         }
         const view = module._web_view();
         const m = view % 10;
-        const name = m <= 4 ? modelNames[m - 1]
+        const name = m === 0 ? 'No solid' : m <= 4 ? modelNames[m - 1]
             : m === 5 ? `The optimal colour solid (${selected.illuminant}, ${selected.observer} degrees)`
                 : `The solid of ${module.UTF8ToString(module._web_solid_name())}`;
         const mode = view >= 100 ? 'surface' : 'wireframe';
@@ -156,12 +157,14 @@
         status.textContent = how ? `${pictureName()}: ${how}` : pictureName();
     }
 
-    // The buttons of the selected model, drawing mode and diagram shown pressed.
+    // The buttons of the selected model, drawing mode and diagram shown pressed, and H's
+    // while the CIELAB view is shaded.
     function showSelection() {
         const view = module._web_view();
         const plane = Math.floor(view / 10) % 10;
-        const selected = [String(view % 10), view >= 100 ? 's' : 'w',
-                          module._web_lab_view() ? 'l' : 'xzu'[plane]];
+        const lab = module._web_lab_view();
+        const selected = [String(view % 10), view >= 100 ? 's' : 'w', lab ? 'l' : 'xzu'[plane],
+                          ...(lab && module._web_shaded() ? ['h'] : [])];
         for (const b of buttons) b.setAttribute('aria-pressed', selected.includes(b.dataset.key));
     }
 
@@ -174,7 +177,7 @@
             return;
         }
         const time = performance.now();
-        const due = fromButton && (key === 'u' || key === 'l') && !module._web_extended()
+        const due = fromButton && 'ul0'.includes(key) && !module._web_extended()
             ? module._web_extend_for(key.toUpperCase().charCodeAt(0))
             : module._web_key(key.charCodeAt(0));
         frameDue(due, key, time);

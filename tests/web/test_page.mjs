@@ -209,49 +209,6 @@ async function downloaded(page, control) {
     return readFileSync(await file.path());
 }
 
-// CIELAB's cube root is libm's: the web build's (musl's) and this machine's (glibc's) differ
-// in the last bit for about half of all arguments (1,010,555 of 2,000,000 in (0.009, 1.5)).
-// Where a file shows L*, a* and b* to the last bit (the spectra's CSV, a CIELAB mesh's float
-// vertices) those may differ by what one unit in the cube root's last place makes of them:
-// a* is 500 times a difference of two, about 1e-13 at most; every other byte must be equal.
-const labTolerance = 1e-12;
-// Two CSV texts, equal but for the fields of the named columns, each within labTolerance;
-// the first difference, or null.
-function csvDifference(shown, expected, columns) {
-    const a = shown.split('\n'), b = expected.split('\n');
-    if (a.length !== b.length) return `${a.length} lines, not ${b.length}`;
-    const lab = new Set(b[0].split(',').flatMap((name, i) => (columns.includes(name) ? [i] : [])));
-    for (let i = 0; i < a.length; i++) {
-        if (a[i] === b[i]) continue;
-        const x = a[i].split(','), y = b[i].split(',');
-        const same = x.length === y.length && x.every((field, j) => field === y[j] ||
-            (lab.has(j) && Math.abs(Number(field) - Number(y[j])) <= labTolerance));
-        if (!same) return `line ${i + 1}: ${a[i]} | ${b[i]}`;
-    }
-    return null;
-}
-// Two binary little-endian PLY files of float x, y, z and uchar red, green, blue vertices,
-// equal but for the coordinates, each the same float, the next one, or within labTolerance;
-// the first difference, or null.
-function plyDifference(shown, expected) {
-    const end = expected.indexOf('end_header\n') + 'end_header\n'.length;
-    const vertices = Number(/element vertex (\d+)/.exec(expected.toString('latin1', 0, end))[1]);
-    if (!shown.subarray(0, end).equals(expected.subarray(0, end))) return 'the headers differ';
-    if (shown.length !== expected.length) return `${shown.length} bytes, not ${expected.length}`;
-    for (let v = 0; v < vertices; v++) {
-        const at = end + 15 * v;
-        for (let k = 0; k < 3; k++) {
-            const d = shown.readInt32LE(at + 4 * k) - expected.readInt32LE(at + 4 * k);
-            const x = shown.readFloatLE(at + 4 * k), y = expected.readFloatLE(at + 4 * k);
-            if ((d > 1 || d < -1) && Math.abs(x - y) > labTolerance) return `vertex ${v}: ${x} | ${y}`;
-        }
-        if (!shown.subarray(at + 12, at + 15).equals(expected.subarray(at + 12, at + 15)))
-            return `vertex ${v}'s colour`;
-    }
-    const faces = end + 15 * vertices;
-    return shown.subarray(faces).equals(expected.subarray(faces)) ? null : 'the faces differ';
-}
-
 // The status line's words for a view, as the page names the picture.
 const modelNames = ['sRGB', 'P3-D65', 'Adobe RGB', 'Rec. 2020'];
 function viewName(view, selection = 'D65, 2 degrees') {
@@ -336,7 +293,7 @@ try {
         await press(view.surface ? 'W' : 'S', { surface: 1 - view.surface });
     }
     await unchanged();
-    for (const key of ['q', 'Q', 'Escape', 'a', '6', 'Enter', 'u', 'U'])
+    for (const key of ['q', 'Q', 'Escape', 'a', '6', 'Enter', 'u', 'U', '0', 'h', '+', '-'])
         await press(key, null);
     check(await page.evaluate(() => gamutxy.ready && gamutxy.failed === null),
           'the page goes on after ESC and Q');
@@ -359,6 +316,13 @@ try {
     await page.waitForFunction(() => !gamutxy.busy);
     view.model = 3;
     await compare(page, view, 'after the button 3');
+    // The CIELAB view's buttons do nothing on a diagram, as their keys.
+    for (const key of ['h', '+', '-']) {
+        const before = await page_puts(page);
+        await page.click(`button[data-key="${key}"]`);
+        await page.waitForFunction(() => !gamutxy.busy);
+        check((await page_puts(page)) === before, `the button ${key} on a diagram draws nothing`);
+    }
 
     // ---- the coverage table, the illuminant, the observer and u'v' ----
     const report = options => execFileSync(args.report, options, { encoding: 'utf8' });
@@ -386,13 +350,9 @@ try {
             const bytes = await downloaded(page, `#save-${format}`);
             const file = `${reference}-${space}.${format}`;
             execFileSync(args.render, ['--model', '3', '--mesh', file, '--mesh-space', space]);
-            const expected = readFileSync(file);
-            const difference = space === 'xyz' ? (bytes.equals(expected) ? null : 'the bytes differ')
-                : plyDifference(bytes, expected);
-            if (!check(difference === null,
-                       `the solid downloaded as ${format} in ${space} is gamutxy-render --mesh's` +
-                       (space === 'lab' ? ' (CIELAB to the last bit of a float)' : ''),
-                       `${difference}; the page's in ${file}.page`))
+            if (!check(bytes.equals(readFileSync(file)),
+                       `the solid downloaded as ${format} in ${space} is gamutxy-render --mesh's, byte for byte`,
+                       `the page's in ${file}.page`))
                 writeFileSync(`${file}.page`, bytes);
         }
         const csv = (await downloaded(page, '#coverage-csv')).toString('latin1');
@@ -473,16 +433,17 @@ try {
     for (const t of selections)
         console.log(`timing: ${t.illuminant}, ${t.observer} degrees: ${t.ms.toFixed(1)} ms to the painted picture, the table in ${t.tableMs.toFixed(1)} ms`);
 
-    // U's button in the default run: the run becomes one started with --diagram uv.
-    {
+    // U's and 0's buttons in the default run: the run becomes one started with --diagram uv
+    // or --model none.
+    for (const [key, options] of [['u', ['--diagram', 'uv']], ['0', ['--model', 'none']]]) {
         const { page: fresh } = await openPage(args.site);
-        await fresh.click('button[data-key="u"]');
+        await fresh.click(`button[data-key="${key}"]`);
         await fresh.waitForFunction(() => !gamutxy.busy);
-        const file = path.join(args.out, 'default-uv.png');
-        execFileSync(args.render, ['--diagram', 'uv', '-o', file], { stdio: 'inherit' });
+        const file = path.join(args.out, `default-${options[1]}.png`);
+        execFileSync(args.render, [...options, '-o', file], { stdio: 'inherit' });
         const png = readPng(file);
-        await compare(fresh, { model: 5, plane: 2, surface: 0 }, 'U\'s button in the default run',
-                      { name: 'gamutxy-render --diagram uv', rgb: png.rgb, hash: sha256(png.rgb) });
+        await compare(fresh, null, `${key.toUpperCase()}'s button in the default run`,
+                      { name: `gamutxy-render ${options.join(' ')}`, rgb: png.rgb, hash: sha256(png.rgb) });
     }
 
     // ---- keys never wait for a table ----
@@ -531,10 +492,10 @@ try {
     if (args.corrupt === undefined) {
         const { page: solid, errors: solidErrors } = await openPage(args.site);
         await solid.waitForFunction(() => gamutxy.ready);
-        const angle = { azimuth: 30, elevation: 15, surface: 0, zoom: 1, shade: false };
+        const angle = { model: 5, azimuth: 30, elevation: 15, surface: 0, zoom: 1, shade: false };
         async function compareLab(what) {
             const file = path.join(args.out, `lab-${++extra}.png`);
-            const options = ['--view', 'lab', '--model', '5', '--azimuth', String(angle.azimuth),
+            const options = ['--view', 'lab', '--model', String(angle.model), '--azimuth', String(angle.azimuth),
                              '--elevation', String(angle.elevation),
                              angle.surface ? '--surface' : '--wireframe',
                              ...(angle.zoom !== 1 ? ['--zoom', String(angle.zoom)] : []),
@@ -586,6 +547,23 @@ try {
         await settled();
         angle.shade = true;
         await compareLab('key H');
+        // Their buttons, each a frame as its key's: + and - zoom a step each way, H takes the
+        // shading off again, 0 leaves no solid; the buttons of the view's state pressed.
+        for (const [key, change] of [['+', { zoom: 1.5625 }], ['-', { zoom: 1.25 }],
+                                     ['h', { shade: false }], ['0', { model: 'none' }]]) {
+            const before = await page_puts(solid);
+            await solid.click(`button[data-key="${key}"]`);
+            await settled();
+            Object.assign(angle, change);
+            check((await page_puts(solid)) === before + 1, `the button ${key} draws one frame`);
+            await compareLab(`the button ${key}`);
+            const pressed = await solid.evaluate(() => Array.from(
+                document.querySelectorAll('button[data-key][aria-pressed="true"]'), b => b.dataset.key));
+            const expected = [String(angle.model === 'none' ? 0 : angle.model), 's', 'l',
+                              ...(angle.shade ? ['h'] : [])];
+            check(pressed.sort().join() === expected.sort().join(),
+                  `after the button ${key} the buttons of the view are pressed`, pressed.join());
+        }
         const summary = await solid.evaluate(() => document.getElementById('summary').textContent);
         check(solidErrors.length === 0, 'no script error in the CIELAB view', solidErrors.join('; '));
         console.log(`timing: CIELAB view frames: ${(await solid.evaluate(() => gamutxy.keyToPicture.map(t => `${t.key} ${t.drawMs.toFixed(1)} ms`))).join(', ')}`);
@@ -704,10 +682,9 @@ try {
         const spectraCsv = (await downloaded(user, '#spectra-csv')).toString('latin1');
         const spectraCsvExpected = execFileSync(args.report, [...options, '--csv'],
                                                 { cwd: inputs, encoding: 'latin1' });
-        const spectraCsvDifference = csvDifference(spectraCsv, spectraCsvExpected, ['L', 'a', 'b']);
-        check(spectraCsvDifference === null,
-              'the spectra\'s table downloaded as CSV is gamutxy-report\'s (L*a*b* to the last bit)',
-              spectraCsvDifference);
+        check(spectraCsv === spectraCsvExpected,
+              'the spectra\'s table downloaded as CSV is gamutxy-report\'s, L*a*b* to the last bit',
+              spectraCsv.split('\n').find((line, i) => line !== spectraCsvExpected.split('\n')[i]));
 
         // The volume table of the user's gamuts, against a built-in space and one of theirs.
         {
