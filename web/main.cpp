@@ -27,6 +27,7 @@
 #include "app/shell.h"
 #include "colorimetry/colorimetry.h"
 #include "gamut/gamut.h"
+#include "hdr/hdr.h"
 #include "input/input.h"
 #include "meshout/meshout.h"
 #include "models/models.h"
@@ -527,6 +528,26 @@ EMSCRIPTEN_KEEPALIVE int web_wheel(int up, int x, int y)
 {
     mouse(up ? wheel_up : wheel_down, GLUT_DOWN, x, y);
     return softgl::idle_callback() != nullptr;
+}
+
+// The white's luminance of a relative solid in the absolute spaces (the page's field, as
+// --peak), 1..10,000 cd/m2. Returns 1 when a frame is due: the view shows such a space.
+EMSCRIPTEN_KEEPALIVE int web_set_peak(double peak)
+{
+    if (!(peak >= min_peak && peak <= max_luminance) || peak == view_peak)
+        return 0;
+    view_peak = peak;
+    if (lab_view != 1 || view_space == 0)
+        return 0;
+    go = 1;
+    glutIdleFunc(idle);
+    return 1;
+}
+
+// The space the three-dimensional view shows (0 CIELAB, 1 ICtCp, 2 Jzazbz, 3 CAM16-UCS).
+EMSCRIPTEN_KEEPALIVE int web_view_space()
+{
+    return view_space;
 }
 
 // Whether the CIELAB view is shown, for its button.

@@ -82,10 +82,11 @@
     const savePly = document.getElementById('save-ply');
     const saveGlb = document.getElementById('save-glb');
     const meshSpace = document.getElementById('mesh-space');
+    const peak = document.getElementById('peak');
     const controls = [...buttons, illuminant, observer, spaceField, addSpace, files, kind, percent,
                       emission, solid, clear, ringsGamut, ringsReference, intersection, showRings,
                       sliceLightness, showSlice, references, showVolumes, savePng, savePly, saveGlb,
-                      meshSpace];
+                      meshSpace, peak];
     const keys = new Set(buttons.flatMap(b => [b.dataset.key, b.dataset.key.toUpperCase()]));
 
     const state = (window.gamutxy = {
@@ -149,9 +150,11 @@
             : m === 5 ? `The optimal colour solid (${selected.illuminant}, ${selected.observer} degrees)`
                 : `The solid of ${module.UTF8ToString(module._web_solid_name())}`;
         const mode = view >= 100 ? 'surface' : 'wireframe';
-        if (module._web_lab_view()) return `${name} in CIELAB, ${mode}`;
+        if (module._web_lab_view()) return `${name} in ${spaceNames[module._web_view_space()]}, ${mode}`;
         return `${name} on ${planeNames[Math.floor(view / 10) % 10]}, ${mode}`;
     }
+    const spaceNames = ['CIELAB', 'ICtCp', 'Jzazbz', 'CAM16-UCS'];
+    const spaceKeys = ['lab', 'ictcp', 'jzazbz', 'cam16ucs'];
     function showStatus(how) {
         status.className = '';
         status.textContent = how ? `${pictureName()}: ${how}` : pictureName();
@@ -227,7 +230,7 @@
         requestAnimationFrame(() => {
             const ms = performance.now() - key.time;
             state.keyToPicture.push({ key: key.key, ms, drawMs });
-            const what = key.key === 'drag' || key.key === 'wheel' ? `the ${key.key}`
+            const what = ['drag', 'wheel', 'peak'].includes(key.key) ? `the ${key.key}`
                 : `key ${key.key.length === 1 ? key.key.toUpperCase() : key.key}`;
             showStatus(`${ms.toFixed(0)} ms after ${what} (drawn in ${drawMs.toFixed(0)} ms).`);
             paintsDue--;
@@ -492,7 +495,7 @@
             const address = module._web_bytes();
             const bytes = module.HEAPU8.slice(address, address + module._web_bytes_size());
             download(new Blob([bytes], { type: glb ? 'model/gltf-binary' : 'application/octet-stream' }),
-                     `gamutxy-model${module._web_view() % 10}-${lab ? 'lab' : 'xyz'}.${glb ? 'glb' : 'ply'}`);
+                     `gamutxy-model${module._web_view() % 10}-${lab ? spaceKeys[module._web_view_space()] : 'xyz'}.${glb ? 'glb' : 'ply'}`);
         });
     }
     savePly.addEventListener('click', () => saveMesh(0));
@@ -577,6 +580,11 @@
         });
     }
     illuminant.addEventListener('change', select);
+    // The white of a relative solid in the absolute spaces, as --peak: a frame when one shows.
+    peak.addEventListener('change', () => {
+        if (!state.ready || !peak.checkValidity()) return;
+        frameDue(module._web_set_peak(Number(peak.value)), 'peak', performance.now());
+    });
     observer.addEventListener('change', select);
 
     // ---- The user's own gamuts ---------------------------------------------------------

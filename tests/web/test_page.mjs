@@ -492,10 +492,12 @@ try {
     if (args.corrupt === undefined) {
         const { page: solid, errors: solidErrors } = await openPage(args.site);
         await solid.waitForFunction(() => gamutxy.ready);
-        const angle = { model: 5, azimuth: 30, elevation: 15, surface: 0, zoom: 1, shade: false };
+        const angle = { model: 5, azimuth: 30, elevation: 15, surface: 0, zoom: 1, shade: false,
+                        space: 'lab', peak: null };
         async function compareLab(what) {
             const file = path.join(args.out, `lab-${++extra}.png`);
-            const options = ['--view', 'lab', '--model', String(angle.model), '--azimuth', String(angle.azimuth),
+            const options = ['--view', angle.space, ...(angle.peak ? ['--peak', String(angle.peak)] : []),
+                             '--model', String(angle.model), '--azimuth', String(angle.azimuth),
                              '--elevation', String(angle.elevation),
                              angle.surface ? '--surface' : '--wireframe',
                              ...(angle.zoom !== 1 ? ['--zoom', String(angle.zoom)] : []),
@@ -564,6 +566,33 @@ try {
             check(pressed.sort().join() === expected.sort().join(),
                   `after the button ${key} the buttons of the view are pressed`, pressed.join());
         }
+        // V's button and key: the next spaces; the peak's field: the white of a relative
+        // solid there; the mesh downloaded in the view's space.
+        await solid.click('button[data-key="4"]');
+        await settled();
+        angle.model = 4;
+        await solid.click('button[data-key="v"]');
+        await settled();
+        angle.space = 'ictcp';
+        await compareLab('the button V');
+        const inItp = await statusLine(solid);
+        check(inItp.startsWith('Rec. 2020 in ICtCp, surface'), 'the status line names the space', inItp);
+        await solid.fill('#peak', '100');
+        await solid.dispatchEvent('#peak', 'change');
+        await settled();
+        angle.peak = 100;
+        await compareLab('the white at 100 cd/m2');
+        await solid.keyboard.press('v');
+        await settled();
+        angle.space = 'jzazbz';
+        await compareLab('key V');
+        const meshFile = path.join(args.out, 'lab-mesh-jzazbz.ply');
+        await solid.selectOption('#mesh-space', 'lab');
+        const meshBytes = await downloaded(solid, '#save-ply');
+        execFileSync(args.render, ['--model', '4', '--mesh', meshFile, '--mesh-space', 'jzazbz',
+                                   '--peak', '100']);
+        check(meshBytes.equals(readFileSync(meshFile)),
+              'the solid downloaded in Jzazbz is gamutxy-render --mesh-space jzazbz\'s, byte for byte');
         const summary = await solid.evaluate(() => document.getElementById('summary').textContent);
         check(solidErrors.length === 0, 'no script error in the CIELAB view', solidErrors.join('; '));
         console.log(`timing: CIELAB view frames: ${(await solid.evaluate(() => gamutxy.keyToPicture.map(t => `${t.key} ${t.drawMs.toFixed(1)} ms`))).join(', ')}`);
