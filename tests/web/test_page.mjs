@@ -582,6 +582,7 @@ try {
         await settled();
         angle.peak = 100;
         await compareLab('the white at 100 cd/m2');
+        await solid.focus('#view'); // the keys go to the picture, not to the field
         await solid.keyboard.press('v');
         await settled();
         angle.space = 'jzazbz';
