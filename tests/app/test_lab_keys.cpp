@@ -147,6 +147,22 @@ TEST_F(LabKeys, HShades)
     }
 }
 
+// V shows the solid in the next space, CIELAB, ICtCp, Jzazbz, CAM16-UCS and round again,
+// a frame each time, in the view only.
+TEST_F(LabKeys, VGoesThroughTheSpaces)
+{
+    keyboard('v', 0, 0);
+    EXPECT_EQ(view_space, 0);
+    EXPECT_FALSE(asked());
+    keyboard('L', 0, 0);
+    ASSERT_TRUE(asked());
+    for (int expected : {1, 2, 3, 0, 1}) {
+        keyboard(expected % 2 == 0 ? 'v' : 'V', 0, 0);
+        EXPECT_EQ(view_space, expected);
+        EXPECT_TRUE(asked());
+    }
+}
+
 // + (or =) and - and the mouse wheel magnify the view by 1.25 a step, within 0.25 .. 8,
 // a frame for each change; in a diagram they do nothing.
 TEST_F(LabKeys, PlusMinusAndTheWheelZoom)

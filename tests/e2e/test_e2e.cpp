@@ -1258,6 +1258,20 @@ TEST_F(EndToEnd, RingsRunShowsThePictureAndKeyRSwitches)
     EXPECT_EQ(read_file(viewer->err_path).substr(0, 26), "gamutxy: --rings: 'nothing");
 }
 
+// --view and --peak as gamutxy-render takes them: the first frame is the solid in ICtCp
+// with its white at 100 cd/m2, and V shows it in Jzazbz, each the render tool's pixels.
+TEST_F(EndToEnd, ViewAndPeakAsTheRenderToolTakesThem)
+{
+    const std::vector<std::string> start = {"--view", "ictcp", "--peak", "100", "--wire", "srgb"};
+    ASSERT_NO_FATAL_FAILURE(launch(start));
+    ASSERT_TRUE(shows_frame(expected_picture(start), "ictcp-first-frame", first_frame_timeout));
+    ASSERT_TRUE(type({"v"}));
+    EXPECT_TRUE(shows_frame(expected_picture({"--view", "jzazbz", "--peak", "100", "--wire", "srgb"}),
+                            "key-v-jzazbz"));
+    ASSERT_TRUE(type({"Escape"}));
+    ASSERT_TRUE(viewer->wait_exit(frame_timeout));
+}
+
 // --overlay and --wire as gamutxy-render takes them: the outlines over every diagram, the
 // same pixels, and the wire over the CIELAB view; an unknown --option is refused with one
 // line and no window, while GLUT's own options (-sync) still reach GLUT.

@@ -30,6 +30,8 @@ void restore_globals()
     azimuth = 30.0;
     zoom = 1.0;
     shaded = 0;
+    view_space = 0;
+    view_peak = 1000.0;
     elevation = 15.0;
     xr = xg = xb = yr = yg = yb = zr = zg = zb = 0;
     rx = ry = rz = gx = gy = gz = bx = by = bz = 0;
