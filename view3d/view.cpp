@@ -77,10 +77,7 @@ struct FrameSize {
     int w = width, h = height;
     int centre_x = 400, centre_y = 330;
     double scale = 1.0;
-    bool inside(int x, int y) const
-    {
-        return x >= 0 && x <= w - 1 && y >= 0 && y <= h - 1;
-    }
+    bool inside(int x, int y) const { return x >= 0 && x <= w - 1 && y >= 0 && y <= h - 1; }
 };
 FrameSize frame;
 
@@ -120,13 +117,13 @@ enum Kind : unsigned char { empty, lab_colour, fixed_colour };
 // first frame of that size and kept for the next ones, which clear only what the last
 // one reached.
 std::vector<double> depth_buf;
-std::vector<double> pixel_lab;          // 3 a pixel
+std::vector<double> pixel_lab; // 3 a pixel
 std::vector<unsigned char> kind;
-std::vector<unsigned char> fixed_rgb;   // 3 a pixel
-std::vector<double> shade; // the light a surface pixel takes, when shaded (1: all of it)
-std::vector<std::uint8_t> block;        // emit's rows, block_stride apart
-int buffers_w = 0, buffers_h = 0;       // the size they were made for
-ZBox box = {width, -1, height, -1};     // what the last frame reached
+std::vector<unsigned char> fixed_rgb; // 3 a pixel
+std::vector<double> shade;            // the light a surface pixel takes, when shaded (1: all of it)
+std::vector<std::uint8_t> block;      // emit's rows, block_stride apart
+int buffers_w = 0, buffers_h = 0;     // the size they were made for
+ZBox box = {width, -1, height, -1};   // what the last frame reached
 
 std::size_t offset(int x, int y)
 {
