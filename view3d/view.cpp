@@ -225,6 +225,13 @@ void fill_triangle(const Vertex* const* v, long long area, const double* const* 
     const double* L1 = lab[i1];
     const double* L2 = lab[i2];
     const double d0 = v[i0]->depth, d1 = v[i1]->depth, d2 = v[i2]->depth, a = (double)area;
+    // The buffers taken once: a byte stored in `kind` might otherwise be any of their
+    // addresses or the frame's width, to be read again at the next pixel.
+    double* const depths = depth_buf.data();
+    double* const labs = pixel_lab.data();
+    double* const lights = shade.data();
+    unsigned char* const kinds = kind.data();
+    const std::size_t row = (std::size_t)frame.w;
     for (long long py = py_first; py <= py_last; py++) {
         const long long cy = py * sub, cx0 = px_first * sub;
         long long w0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
@@ -237,14 +244,14 @@ void fill_triangle(const Vertex* const* v, long long area, const double* const* 
             const double b0 = (double)w0, b1 = (double)w1, b2 = (double)w2;
             const double depth = ((b0 * d0 + b1 * d1) + b2 * d2) / a;
             const int x = (int)px, y = (int)py;
-            const std::size_t i = offset(x, y);
-            if (!(depth > depth_buf[i]))
+            const std::size_t i = (std::size_t)y * row + (std::size_t)x;
+            if (!(depth > depths[i]))
                 continue;
-            depth_buf[i] = depth;
-            kind[i] = lab_colour;
-            shade[i] = light;
+            depths[i] = depth;
+            kinds[i] = lab_colour;
+            lights[i] = light;
             for (int k = 0; k < 3; k++)
-                pixel_lab[3 * i + k] = ((b0 * L0[k] + b1 * L1[k]) + b2 * L2[k]) / a;
+                labs[3 * i + k] = ((b0 * L0[k] + b1 * L1[k]) + b2 * L2[k]) / a;
             touch(x, y);
         }
     }
