@@ -21,7 +21,7 @@ static const char* const render_usage_format =
     "                      [--spectra FILE] [--solid NAME] -o FILE\n"
     "       gamutxy-render [options above] --view lab|ictcp|jzazbz|cam16ucs [--peak P]\n"
     "                      [--azimuth A] [--elevation E] [--zoom Z] [--shade] [--wire NAME]\n"
-    "                      -o FILE\n"
+    "                      [--size WxH] -o FILE\n"
     "       gamutxy-render [options above] --mesh FILE.ply|FILE.glb [--mesh-space S]\n"
     "                      [--peak P]\n"
     "       gamutxy-render [--illuminant NAME] [--observer 2|10] [--overlay LIST]\n"
@@ -60,7 +60,8 @@ static const char* const render_usage_format =
     "  --view V        diagram: the diagram (default); lab: the solid in CIELAB in three\n"
     "                  dimensions, L* up, a* and b* across (key L in the window); ictcp,\n"
     "                  jzazbz, cam16ucs: the same in ICtCp (as ITP: I up, T and P\n"
-    "                  across), Jzazbz or CAM16-UCS, spaces of absolute colour (key V)\n"
+    "                  across), Jzazbz or CAM16-UCS, spaces of absolute colour (key V);\n"
+    "                  these four at --size WxH too, laid out for that size\n"
     "  --peak P        the white's luminance in cd/m2 of a solid of relative colours in\n"
     "                  those spaces, 1..10000 (default 1000); a file measured in cd/m2\n"
     "                  keeps its own\n"
@@ -301,7 +302,17 @@ bool parse_options(int argc, const char* const* argv, RenderOptions& options, st
             return false;
     }
     const bool picture = o.picture.kind != PictureRequest::Kind::none;
-    if (!check_picture_request(o.picture, error))
+    const bool sized = o.picture.width != 800 || o.picture.height != 600;
+    // The views in three dimensions take --size as the pictures do, within their limits.
+    PictureRequest checked = o.picture;
+    if (!picture && o.lab)
+        checked.kind = PictureRequest::Kind::slice;
+    if (!picture && !o.lab && sized) {
+        error = "--size is for the pictures of --slice and --rings and the views of --view "
+                "lab, ictcp, jzazbz and cam16ucs";
+        return false;
+    }
+    if (!check_picture_request(checked, error))
         return false;
     if (picture && !o.all_dir.empty())
         error = "--all writes the views: leave out --slice and --rings";

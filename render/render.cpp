@@ -90,6 +90,7 @@ static bool use_lab_options(const RenderOptions& o, std::string& error)
     elevation = o.elevation;
     zoom = o.zoom;
     shaded = o.shade ? 1 : 0;
+    set_lab_view_size(o.picture.width, o.picture.height);
     set_lab_wire(nullptr); // none but the one asked for
     return o.wire.empty() || set_lab_wire_named(o.wire, user_data().gamuts, error);
 }
@@ -149,7 +150,15 @@ int render_main(int argc, const char* const* argv)
         surface = options.view.surface;
         return svg::write(options.output, lab_view_svg(), error) ? 0 : fail(error);
     }
+    const int w = options.picture.width, h = options.picture.height; // the diagrams' 800 x 600
+    if (w != softgl::width || h != softgl::height) {
+        // A window of the view's size, set up as the viewer sets up its own.
+        softgl::reset(w, h);
+        softgl::set_logging(false);
+        init();
+        resize(w, h);
+    }
     draw_view(options.view);
     draw_overlays(options.overlay.data(), (int)options.overlay.size());
-    return write_png(options.output, error) ? 0 : fail(error);
+    return write_png(options.output, error, fileout::Links::follow, w, h) ? 0 : fail(error);
 }

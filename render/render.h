@@ -48,7 +48,8 @@ struct RenderOptions {
     std::string mesh;          // --mesh: the selected solid's surface into a .ply or .glb
     int mesh_space = 0;        // --mesh-space: a view space (lab, the default, ...) or -1, xyz
     PictureRequest picture;   // --slice, --rings, --size, --intersection: a picture of
-                              // colour volume in place of a view
+                              // colour volume in place of a view; its size is also the
+                              // size of the views of --view (the diagrams keep 800 x 600)
     bool help = false;     // --help or -h anywhere: the usage, nothing else
     bool version = false;  // --version anywhere: the version, nothing else
 };

@@ -1,7 +1,10 @@
 // The CIELAB view: the frame, the rasteriser of the solid's triangles and lines, and the
 // depth buffer they share.
 //
-// Placement: the grey of L* = 50 at pixel (400, 330), 1.4 pixels a CIELAB unit. The
+// Placement: the grey of L* = 50 at pixel (400, 330), 1.4 pixels a CIELAB unit, in the
+// viewer's 800 x 600; a frame of another size (set_lab_view_size) has it at (w / 2,
+// h 11 / 20), the scale times the lesser of w / 800 and h / 600, so that the solid fills
+// it as it fills the viewer's (at 800 x 600 the factor is 1, exactly). The
 // viewer looks from the direction d (azimuth round the L* axis from +a* towards +b*,
 // elevation above the a*b* plane); the picture's right is r and its up u, with r x u = d
 // in (a*, b*, L*) space, which turns as (L*, a*, b*) does. A triangle that faces out of a
@@ -36,7 +39,6 @@
 namespace {
 
 constexpr double pixels_per_unit = 1.4;
-constexpr int centre_x = 400, centre_y = 330;
 constexpr int sub = 16;             // fixed-point steps a pixel
 constexpr long long far_off = 1 << 22; // beyond this (in steps) a vertex is dropped
 constexpr double patch_bias = 1.0;  // a patch on the surface still shows (CIELAB units)
@@ -69,6 +71,16 @@ double view_factor()
     return SpaceMap{view_space, 0, 0, 0}.factor();
 }
 
+// The frame's drawing area from the window's top-left, and where the solid stands in it:
+// the pixel of the centre's grey and the factor on the scale (set_lab_view_size).
+struct FrameSize {
+    int w = width, h = height;
+    int centre_x = 400, centre_y = 330;
+    double scale = 1.0;
+    bool inside(int x, int y) const { return x >= 0 && x <= w - 1 && y >= 0 && y <= h - 1; }
+};
+FrameSize frame;
+
 struct Camera {
     double r[3], u[3], d[3]; // in (a*, b*, L*)
     double centre;           // the lightness at the window's centre
@@ -93,29 +105,56 @@ Placed place(const Camera& c, const double* lab)
     const double r = (c.r[0] * p[0] + c.r[1] * p[1]) + c.r[2] * p[2];
     const double u = (c.u[0] * p[0] + c.u[1] * p[1]) + c.u[2] * p[2];
     const double d = (c.d[0] * p[0] + c.d[1] * p[1]) + c.d[2] * p[2];
-    const double k = pixels_per_unit * zoom; // 1.4 exactly at zoom 1
-    return {centre_x + k * r, centre_y - k * u, d};
+    const double k = pixels_per_unit * zoom * frame.scale; // 1.4 exactly at zoom 1 in 800 x 600
+    return {frame.centre_x + k * r, frame.centre_y - k * u, d};
 }
 
 // A pixel's content: nothing, the surface (or a line) at an interpolated colour, or a
 // given display colour.
 enum Kind : unsigned char { empty, lab_colour, fixed_colour };
 
-double depth_buf[height][width];
-double pixel_lab[height][width][3];
-unsigned char kind[height][width];
-unsigned char fixed_rgb[height][width][3];
-double shade[height][width]; // the light a surface pixel takes, when shaded (1: all of it)
-ZBox box = {0, width - 1, 0, height - 1}; // what the last frame reached
+// The frame's buffers, pixel (x, y) at y w + x (offset): made for the frame's size by the
+// first frame of that size and kept for the next ones, which clear only what the last
+// one reached.
+std::vector<double> depth_buf;
+std::vector<double> pixel_lab; // 3 a pixel
+std::vector<unsigned char> kind;
+std::vector<unsigned char> fixed_rgb; // 3 a pixel
+std::vector<double> shade;            // the light a surface pixel takes, when shaded (1: all of it)
+std::vector<std::uint8_t> block;      // emit's rows, block_stride apart
+int buffers_w = 0, buffers_h = 0;     // the size they were made for
+ZBox box = {width, -1, height, -1};   // what the last frame reached
+
+std::size_t offset(int x, int y)
+{
+    return (std::size_t)y * (std::size_t)frame.w + (std::size_t)x;
+}
+
+// New buffers, cleared, when the frame's size is not theirs (the old ones given back).
+void make_buffers()
+{
+    if (buffers_w == frame.w && buffers_h == frame.h)
+        return;
+    const std::size_t n = (std::size_t)frame.w * (std::size_t)frame.h;
+    depth_buf = std::vector<double>(n, -std::numeric_limits<double>::infinity());
+    pixel_lab = std::vector<double>(3 * n);
+    kind = std::vector<unsigned char>(n, empty);
+    fixed_rgb = std::vector<unsigned char>(3 * n);
+    shade = std::vector<double>(n, 1.0);
+    block = std::vector<std::uint8_t>((std::size_t)frame.h * (std::size_t)block_stride(frame.w));
+    buffers_w = frame.w, buffers_h = frame.h;
+    box = {frame.w, -1, frame.h, -1};
+}
 
 void clear_buffers()
 {
+    make_buffers();
     for (int y = box.y_first; y <= box.y_last; y++)
         for (int x = box.x_first; x <= box.x_last; x++) {
-            depth_buf[y][x] = -std::numeric_limits<double>::infinity();
-            kind[y][x] = empty;
+            depth_buf[offset(x, y)] = -std::numeric_limits<double>::infinity();
+            kind[offset(x, y)] = empty;
         }
-    box = {width, -1, height, -1};
+    box = {frame.w, -1, frame.h, -1};
 }
 
 void touch(int x, int y)
@@ -173,8 +212,9 @@ void fill_triangle(const Vertex* const* v, long long area, const double* const* 
     lo_y = y2 < lo_y ? y2 : lo_y, hi_y = y2 > hi_y ? y2 : hi_y;
     long long px_first = -floor_div(-lo_x, sub), px_last = floor_div(hi_x, sub);
     long long py_first = -floor_div(-lo_y, sub), py_last = floor_div(hi_y, sub);
-    px_first = px_first < 0 ? 0 : px_first, px_last = px_last > width - 1 ? width - 1 : px_last;
-    py_first = py_first < 0 ? 0 : py_first, py_last = py_last > height - 1 ? height - 1 : py_last;
+    const long long w = frame.w, h = frame.h;
+    px_first = px_first < 0 ? 0 : px_first, px_last = px_last > w - 1 ? w - 1 : px_last;
+    py_first = py_first < 0 ? 0 : py_first, py_last = py_last > h - 1 ? h - 1 : py_last;
     if (px_first > px_last || py_first > py_last)
         return; // no pixel centre within its bounds
     // Edge k runs opposite vertex k: e0 from v1 to v2, e1 from v2 to v0, e2 from v0 to v1.
@@ -185,6 +225,13 @@ void fill_triangle(const Vertex* const* v, long long area, const double* const* 
     const double* L1 = lab[i1];
     const double* L2 = lab[i2];
     const double d0 = v[i0]->depth, d1 = v[i1]->depth, d2 = v[i2]->depth, a = (double)area;
+    // The buffers taken once: a byte stored in `kind` might otherwise be any of their
+    // addresses or the frame's width, to be read again at the next pixel.
+    double* const depths = depth_buf.data();
+    double* const labs = pixel_lab.data();
+    double* const lights = shade.data();
+    unsigned char* const kinds = kind.data();
+    const std::size_t row = (std::size_t)frame.w;
     for (long long py = py_first; py <= py_last; py++) {
         const long long cy = py * sub, cx0 = px_first * sub;
         long long w0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
@@ -197,13 +244,14 @@ void fill_triangle(const Vertex* const* v, long long area, const double* const* 
             const double b0 = (double)w0, b1 = (double)w1, b2 = (double)w2;
             const double depth = ((b0 * d0 + b1 * d1) + b2 * d2) / a;
             const int x = (int)px, y = (int)py;
-            if (!(depth > depth_buf[y][x]))
+            const std::size_t i = (std::size_t)y * row + (std::size_t)x;
+            if (!(depth > depths[i]))
                 continue;
-            depth_buf[y][x] = depth;
-            kind[y][x] = lab_colour;
-            shade[y][x] = light;
+            depths[i] = depth;
+            kinds[i] = lab_colour;
+            lights[i] = light;
             for (int k = 0; k < 3; k++)
-                pixel_lab[y][x][k] = ((b0 * L0[k] + b1 * L1[k]) + b2 * L2[k]) / a;
+                labs[3 * i + k] = ((b0 * L0[k] + b1 * L1[k]) + b2 * L2[k]) / a;
             touch(x, y);
         }
     }
@@ -283,31 +331,32 @@ void line(const Camera& c, const double* A, const double* B, const int* rgb, Dep
     bx = floor_div(bx + sub / 2, sub), by = floor_div(by + sub / 2, sub);
     const long long dx = bx - ax, dy = by - ay;
     const long long n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-    if (n > 4 * (width + height))
+    if (n > 4 * (frame.w + frame.h))
         return;
     for (long long t = 0; t <= n; t++) {
         const int x = (int)(ax + (n == 0 ? 0 : floor_div(2 * t * dx + n, 2 * n)));
         const int y = (int)(ay + (n == 0 ? 0 : floor_div(2 * t * dy + n, 2 * n)));
-        if (!inside(x, y))
+        if (!frame.inside(x, y))
             continue;
+        const std::size_t i = offset(x, y);
         const double s = n == 0 ? 0.0 : (double)t / (double)n;
         const double depth = p.depth + s * (q.depth - p.depth);
         if (mode == Depth::tested) {
-            if (!(depth > depth_buf[y][x]))
+            if (!(depth > depth_buf[i]))
                 continue;
-            depth_buf[y][x] = depth;
+            depth_buf[i] = depth;
         }
-        if (mode == Depth::dashed && !(depth > depth_buf[y][x]) && (t / 2) % 2 == 1)
+        if (mode == Depth::dashed && !(depth > depth_buf[i]) && (t / 2) % 2 == 1)
             continue;
         if (rgb != nullptr) {
-            kind[y][x] = fixed_colour;
+            kind[i] = fixed_colour;
             for (int k = 0; k < 3; k++)
-                fixed_rgb[y][x][k] = (unsigned char)rgb[k];
+                fixed_rgb[3 * i + k] = (unsigned char)rgb[k];
         } else {
-            kind[y][x] = lab_colour;
-            shade[y][x] = 1.0;
+            kind[i] = lab_colour;
+            shade[i] = 1.0;
             for (int k = 0; k < 3; k++)
-                pixel_lab[y][x][k] = A[k] + s * (B[k] - A[k]);
+                pixel_lab[3 * i + k] = A[k] + s * (B[k] - A[k]);
         }
         touch(x, y);
     }
@@ -425,7 +474,7 @@ void axis_numbers(const Camera& c)
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             continue;
         const int x = (int)std::floor(p.x + 0.5), y = (int)std::floor(p.y + 0.5);
-        if (inside(x, y) && p.depth + patch_bias < depth_buf[y][x])
+        if (frame.inside(x, y) && p.depth + patch_bias < depth_buf[offset(x, y)])
             continue; // behind the solid
         render_string(x + 3, y + 12, t.text.c_str());
     }
@@ -483,13 +532,14 @@ void draw_patches(const Camera& c, const LabSolid& s)
         for (int dy = -3; dy <= 3; dy++)
             for (int dx = -3; dx <= 3; dx++) {
                 const int px = x + dx, py = y + dy;
-                if (!inside(px, py) || !(at.depth + patch_bias > depth_buf[py][px]))
+                if (!frame.inside(px, py) || !(at.depth + patch_bias > depth_buf[offset(px, py)]))
                     continue;
                 const int ring = std::max(std::abs(dx), std::abs(dy));
                 const int* shown = ring <= 1 ? colour : ring == 2 ? light : casing;
-                kind[py][px] = fixed_colour;
+                const std::size_t i = offset(px, py);
+                kind[i] = fixed_colour;
                 for (int k = 0; k < 3; k++)
-                    fixed_rgb[py][px][k] = (unsigned char)shown[k];
+                    fixed_rgb[3 * i + k] = (unsigned char)shown[k];
                 touch(px, py);
             }
     }
@@ -497,8 +547,6 @@ void draw_patches(const Camera& c, const LabSolid& s)
 
 // The box of pixels the frame reached, as one block: each drawn pixel in its colour, the
 // others in the background's grey that the clear left there.
-std::uint8_t block[height * block_stride(width)];
-
 void emit(const SpaceMap& map)
 {
     if (box.x_first > box.x_last || box.y_first > box.y_last)
@@ -508,23 +556,23 @@ void emit(const SpaceMap& map)
     const std::uint8_t grey = background_level();
     for (int j = 0; j < h; j++) {
         const int y = box.y_last - j; // the block's rows go up from the bottom
-        std::uint8_t* out = block + (size_t)j * stride;
+        std::uint8_t* out = block.data() + (size_t)j * stride;
         for (int x = box.x_first; x <= box.x_last; x++, out += 3) {
+            const std::size_t i = offset(x, y);
             int r = grey, g = grey, b = grey;
-            if (kind[y][x] == lab_colour) {
+            if (kind[i] == lab_colour) {
                 double xyz[3];
-                map.to_xyz(pixel_lab[y][x], xyz);
+                map.to_xyz(&pixel_lab[3 * i], xyz);
                 rgb(xyz[0], xyz[1], xyz[2], r, g, b);
                 if (shaded == 1)
-                    r = (int)(r * shade[y][x]), g = (int)(g * shade[y][x]),
-                    b = (int)(b * shade[y][x]);
-            } else if (kind[y][x] == fixed_colour) {
-                r = fixed_rgb[y][x][0], g = fixed_rgb[y][x][1], b = fixed_rgb[y][x][2];
+                    r = (int)(r * shade[i]), g = (int)(g * shade[i]), b = (int)(b * shade[i]);
+            } else if (kind[i] == fixed_colour) {
+                r = fixed_rgb[3 * i], g = fixed_rgb[3 * i + 1], b = fixed_rgb[3 * i + 2];
             }
             out[0] = (std::uint8_t)r, out[1] = (std::uint8_t)g, out[2] = (std::uint8_t)b;
         }
     }
-    draw_block(box.x_first, box.y_last, w, h, block);
+    draw_block(box.x_first, box.y_last, w, h, block.data());
 }
 
 // The lightness scale at the left: a bar in the greys of the lightness of the grey axis at
@@ -541,7 +589,7 @@ void lightness_scale(const Camera& c, const SpaceMap& map)
     ShownColour shown;
     glBegin(GL_POINTS);
     for (int y = y1; y <= y0; y++) {
-        if (y < 0 || y >= height)
+        if (y < 0 || y >= frame.h)
             continue;
         const double grey[3] = {top[0] * (double)(y0 - y) / (double)(y0 - y1), 0.0, 0.0};
         double xyz[3];
@@ -559,7 +607,7 @@ void lightness_scale(const Camera& c, const SpaceMap& map)
         const double value = k * a.minor, at[3] = {value * f, 0, 0};
         const int y = (int)std::floor(place(c, at).y + 0.5);
         const bool major = k % a.major_every == 0;
-        gline(48, y, major ? 53 : 51, y);
+        gline_in(frame.w, frame.h, 48, y, major ? 53 : 51, y);
         if (major) {
             char text[16];
             std::snprintf(text, sizeof text, "%g", value);
@@ -710,8 +758,8 @@ void draw_lab_view()
     if (wire_gamut) {
         int rgb_[3];
         wire_colour(rgb_);
-        const char* name = wire_name.c_str();
-        draw_legend(&name, reinterpret_cast<const int(*)[3]>(rgb_), 1);
+        // the legend's one entry, where the diagrams' legend puts it, at the frame's right
+        cased_string(frame.w - 4 - 9 * (int)wire_name.size(), 15, wire_name.c_str(), rgb_);
     }
     glFlush();
 }
@@ -724,6 +772,13 @@ void set_lab_wire(const Gamut* g)
         return;
     wire_gamut = std::make_unique<Gamut>(*g);
     wire_name = g->name;
+}
+
+void set_lab_view_size(int w, int h)
+{
+    frame.w = w, frame.h = h;
+    frame.centre_x = w / 2, frame.centre_y = h * 11 / 20;
+    frame.scale = std::min(w / 800.0, h / 600.0);
 }
 
 void use_lab_view()
@@ -806,7 +861,7 @@ svg::Document lab_view_svg()
         surface == 1 ? lab_picture_solid(model, view_space, view_peak) : LabSolid{};
     const SpaceMap map = s.map();
     const Camera c = camera();
-    svg::Document d(width, height, {80, 80, 80});
+    svg::Document d(frame.w, frame.h, {80, 80, 80});
     const svg::Colour axis{1, 1, 1}, dim{153, 153, 153}, bright{204, 204, 204};
     std::vector<Painted> paint;
     if (surface == 1) {
@@ -929,7 +984,7 @@ svg::Document lab_view_svg()
             text(d, (int)std::floor(p.x + 0.5) + 4, (int)std::floor(p.y + 0.5) - 4, a.letters[i], bright);
     }
     if (w != nullptr) {
-        const int x = width - 4 - 9 * (int)wire_name.size();
+        const int x = frame.w - 4 - 9 * (int)wire_name.size();
         text(d, x, 15, wire_name, wc);
     }
     return d;

@@ -92,6 +92,14 @@ struct SolidMesh {
 };
 bool solid_mesh(int model, int space, double peak, SolidMesh& out);
 
+// The view's size from the window's top-left: the viewer's 800 x 600 (the load value), or
+// a picture's (gamutxy-render --size, 320 x 240 .. 4000 x 4000), for the frame and the SVG
+// alike. The solid stands at (w / 2, h 11 / 20), 1.4 pixels a unit times the lesser of
+// w / 800 and h / 600 (and the zoom); the labels, the key line and the lightness scale
+// stay at the top left, the wire's name at the top right. The frame's buffers are made
+// for a size on its first frame and kept.
+void set_lab_view_size(int w, int h);
+
 // The frame of the CIELAB view for the current state (model, surface, azimuth,
 // elevation): cleared, the key line and labels, the solid filled (surface 1) or its
 // grid (surface 0), the axes, the lightness scale, the wire outline and the patches.

@@ -17,6 +17,7 @@
 #include "state/state.h"
 #include "softgl/softgl.h"
 #include "tests/meshout/mesh_read.h"
+#include "tests/render/png_read.h"
 #include "tests/render/temp_dir.h"
 #include "tests/support/testing.h"
 #include "view3d/view3d.h"
@@ -360,11 +361,199 @@ TEST(LabView, OptionsAndTheirChecks)
         {{"x", "--model", "2", "-o", "a.SVG"},
          "-o NAME.svg is for the --slice and --rings pictures and the CIELAB view: the "
          "diagrams are written as PNG"},
+        // the views take the pictures' sizes, the diagrams none
+        {{"x", "--view", "lab", "--size", "4001x4000", "-o", "a.png"},
+         "--size must be between 320x240 and 4000x4000"},
+        {{"x", "--view", "cam16ucs", "--size", "320x239", "-o", "a.svg"},
+         "--size must be between 320x240 and 4000x4000"},
+        {{"x", "--view", "ictcp", "--size", "1600x", "-o", "a.png"},
+         "--size takes WIDTHxHEIGHT in pixels, such as 800x600, not '1600x'"},
+        {{"x", "--size", "1600x1200", "-o", "a.png"},
+         "--size is for the pictures of --slice and --rings and the views of --view lab, ictcp, "
+         "jzazbz and cam16ucs"},
+        {{"x", "--view", "diagram", "--model", "3", "--size", "640x480", "-o", "a.png"},
+         "--size is for the pictures of --slice and --rings and the views of --view lab, ictcp, "
+         "jzazbz and cam16ucs"},
     };
     for (const auto& w : wrong) {
         SCOPED_TRACE(w.error);
         EXPECT_FALSE(parse_options((int)w.argv.size(), w.argv.data(), o, error));
         EXPECT_EQ(error, w.error);
+    }
+    const std::vector<const char*> limits[] = {
+        {"x", "--view", "jzazbz", "--size", "4000x4000", "-o", "a.png"},
+        {"x", "--view", "lab", "--size", "320x240", "-o", "a.svg"},
+    };
+    for (const auto& argv : limits) {
+        SCOPED_TRACE(argv[4]);
+        EXPECT_TRUE(parse_options((int)argv.size(), argv.data(), o, error)) << error;
+    }
+}
+
+// ---- Other sizes (--size) ---------------------------------------------------------------
+
+// A picture written by the tool, read back.
+PngFile read_back(const std::string& path)
+{
+    PngFile png;
+    std::string error;
+    EXPECT_TRUE(read_png(path, png, error)) << error;
+    return png;
+}
+
+const std::uint8_t* pixel_of(const PngFile& png, int x, int y)
+{
+    return png.pixels.data() + 3 * ((size_t)y * (size_t)png.width + (size_t)x);
+}
+
+bool coloured(const std::uint8_t* p)
+{
+    return !(p[0] == p[1] && p[1] == p[2]); // the ground, the axes and the text are grey
+}
+
+// The labels of the last frame drawn (after the start-up's diagram): the texts at the left
+// edge, where they are and what they say.
+std::vector<std::string> left_labels()
+{
+    const std::vector<softgl::Text>& texts = softgl::texts();
+    size_t first = 0;
+    for (size_t i = 0; i < texts.size(); i++)
+        if (texts[i].bytes.rfind("[X/Z/U]:diagram", 0) == 0)
+            first = i;
+    std::vector<std::string> out;
+    for (size_t i = first; i < texts.size(); i++)
+        if (texts[i].x == 0)
+            out.push_back(std::to_string(texts[i].y) + " " + texts[i].bytes);
+    return out;
+}
+
+// A frame twice the viewer's is its view laid out twice as large: where the 800 x 600 one
+// shows the surface all round a pixel, the 1600 x 1200 one shows the same colour at twice
+// its position within 2 levels (its vertices are placed to a sixteenth of its own pixel,
+// half the smaller frame's step), unless a number or an axis is drawn there; where the
+// smaller shows no surface near, the larger shows none; the lightness scale's ticks stand
+// at twice their rows; and the labels stay where they are. Unshaded: the shading is flat
+// on each triangle, and where tiny triangles meet at a grazing angle which one a pixel
+// centre falls in changes with the step.
+TEST(LabView, TwiceTheSizeIsTheViewTwiceAsLarge)
+{
+    TempDir dir;
+    const std::vector<std::string> cases[] = {
+        {"--model", "1"},
+        {"--model", "5", "--azimuth", "200", "--elevation", "-30"},
+    };
+    for (const auto& options : cases) {
+        SCOPED_TRACE(testing::Message() << "model " << options[1] << ", " << options.size());
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"--view", "lab", "--surface", "-o", dir / "small.png"});
+        ASSERT_EQ(run_tool(args), 0);
+        const std::vector<std::string> labels = left_labels();
+        ASSERT_GE(labels.size(), 3u);
+        args.back() = dir / "large.png";
+        args.insert(args.end() - 2, {"--size", "1600x1200"});
+        ASSERT_EQ(run_tool(args), 0);
+        EXPECT_EQ(left_labels(), labels);
+        const PngFile small = read_back(dir / "small.png"), large = read_back(dir / "large.png");
+        ASSERT_EQ(small.width, 800);
+        ASSERT_EQ(large.width, 1600);
+        ASSERT_EQ(large.height, 1200);
+        int inside = 0, apart = 0, stray = 0;
+        for (int y = 66; y < 599; y++) // below the labels, right of the lightness scale
+            for (int x = 91; x < 799; x++) {
+                int around = 0;
+                for (int dy = -1; dy <= 1; dy++)
+                    for (int dx = -1; dx <= 1; dx++)
+                        around += coloured(pixel_of(small, x + dx, y + dy));
+                const std::uint8_t* s = pixel_of(small, x, y);
+                const std::uint8_t* l = pixel_of(large, 2 * x, 2 * y);
+                if (around == 9 && coloured(l)) {
+                    inside++;
+                    for (int k = 0; k < 3; k++)
+                        apart += std::abs(s[k] - l[k]) > 2;
+                } else if (around == 0) {
+                    stray += coloured(l);
+                }
+            }
+        EXPECT_GT(inside, 20000);
+        EXPECT_EQ(apart, 0);
+        EXPECT_EQ(stray, 0);
+        const auto tick = [](const PngFile& png, int y) { // 4 pixels at least from x = 48
+            for (int x = 48; x <= 51; x++) {
+                const std::uint8_t* p = pixel_of(png, x, y);
+                if (p[0] != 153 || p[1] != 153 || p[2] != 153)
+                    return false;
+            }
+            return true;
+        };
+        int ticks = 0;
+        for (int y = 66; y < 599; y++) // below the labels
+            if (tick(small, y)) {
+                ticks++;
+                EXPECT_TRUE(tick(large, 2 * y - 1) || tick(large, 2 * y) || tick(large, 2 * y + 1))
+                    << "row " << y;
+            }
+        EXPECT_EQ(ticks, 11); // L* 0, 10, .., 100
+    }
+}
+
+// The points of an SVG's polylines in one stroke colour, in the file's order; and the
+// line of the file that holds a text.
+std::vector<double> polyline_points(const std::string& svg, const std::string& stroke)
+{
+    std::vector<double> out;
+    const std::string open = "<polyline points=\"";
+    for (size_t at = svg.find(open); at != std::string::npos; at = svg.find(open, at + 1)) {
+        const size_t end = svg.find('\n', at);
+        if (svg.substr(at, end - at).find("stroke=\"" + stroke + "\"") == std::string::npos)
+            continue;
+        const char* p = svg.c_str() + at + open.size();
+        for (char* next = nullptr;; p = next + 1) {
+            const double v = std::strtod(p, &next);
+            if (next == p)
+                break;
+            out.push_back(v);
+            if (*next != ',' && *next != ' ')
+                break;
+        }
+    }
+    return out;
+}
+std::string line_with(const std::string& svg, const std::string& text)
+{
+    const size_t at = svg.find(text);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = svg.rfind('\n', at) + 1;
+    return svg.substr(from, svg.find('\n', at) - from);
+}
+
+// The SVG takes the frame's size and placement: at 1600 x 1200 it is that large, each
+// point of the axes and their ticks stands at twice its place in the 800 x 600 one (a
+// pixel's centre, + 0.5, in both; written to 0.01), and the labels are where they were.
+TEST(LabView, SvgOfTheFramesSize)
+{
+    TempDir dir;
+    const std::vector<std::string> view = {"--view", "lab", "--model", "none", "--azimuth", "70"};
+    std::vector<std::string> args = view;
+    args.insert(args.end(), {"-o", dir / "small.svg"});
+    ASSERT_EQ(run_tool(args), 0);
+    args = view;
+    args.insert(args.end(), {"--size", "1600x1200", "-o", dir / "large.svg"});
+    ASSERT_EQ(run_tool(args), 0);
+    const std::string small = file_contents(dir / "small.svg");
+    const std::string large = file_contents(dir / "large.svg");
+    EXPECT_NE(large.find("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"1600\" "
+                         "height=\"1200\" viewBox=\"0 0 1600 1200\""),
+              std::string::npos);
+    const std::vector<double> a = polyline_points(small, "#010101");
+    const std::vector<double> b = polyline_points(large, "#010101");
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GE(a.size(), 4u * 20); // three axes and their ticks, two points each
+    for (size_t i = 0; i < a.size(); i++)
+        EXPECT_NEAR(b[i], 2 * a[i] - 0.5, 0.02) << i;
+    for (const char* label : {"[X/Z/U]:diagram", "CIELAB  azimuth 70"}) {
+        EXPECT_NE(line_with(small, label), "");
+        EXPECT_EQ(line_with(large, label), line_with(small, label));
     }
 }
 
@@ -401,7 +590,9 @@ std::string absolute_srgb_file(double luminance)
 // Jzazbz's Jz or CAM16-UCS's J' of D65 at the white's luminance, --peak's for a solid of
 // relative colours, a file's own for one measured in cd/m2 (whatever --peak says). The
 // topmost white pixel of the grey axis' column is that lightness's row (each case's rows
-// lie 20 or more apart).
+// lie 20 or more apart). In a frame of another size (--size) the grey axis and its centre
+// move and the scale grows with the lesser of the width's and the height's ratio to the
+// viewer's 800 x 600.
 TEST(AbsoluteViews, TheWhiteAtItsLightness)
 {
     TempDir dir;
@@ -413,22 +604,41 @@ TEST(AbsoluteViews, TheWhiteAtItsLightness)
         std::fclose(f);
     }
     const Cam16Model cam = cam16_model(Cam16Viewing{});
+    struct Frame {
+        const char* size; // --size, none for the viewer's
+        int width, height;
+        int column, centre_row; // the grey axis, and the row of the lightness at the centre
+        double pixels_per_unit;
+    };
+    const Frame viewer = {nullptr, 800, 600, 400, 330, 1.4};
+    const Frame twice = {"1600x1200", 1600, 1200, 800, 660, 2.8};
+    const Frame smaller = {"640x480", 640, 480, 320, 264, 1.12};
+    const Frame tall = {"1000x1500", 1000, 1500, 500, 825, 1.75}; // the width sets the scale
+    const Frame wide = {"2401x901", 2401, 901, 1200, 495, 1.4 * 901 / 600};
     const struct {
         const char* space;
         std::vector<std::string> options;
         double luminance;
+        Frame frame;
     } cases[] = {
-        {"ictcp", {"--model", "1", "--peak", "100"}, 100},
-        {"ictcp", {"--model", "4"}, 1000},
-        {"ictcp", {"--model", "5", "--peak", "4000"}, 4000},
-        {"jzazbz", {"--model", "4", "--peak", "10000"}, 10000},
-        {"cam16ucs", {"--model", "1", "--peak", "203"}, 203},
-        {"cam16ucs", {"--model", "2", "--peak", "1000"}, 1000},
-        {"ictcp", {"--measurements", file, "--solid", "panel", "--peak", "1000"}, 400},
+        {"ictcp", {"--model", "1", "--peak", "100"}, 100, viewer},
+        {"ictcp", {"--model", "4"}, 1000, viewer},
+        {"ictcp", {"--model", "5", "--peak", "4000"}, 4000, viewer},
+        {"jzazbz", {"--model", "4", "--peak", "10000"}, 10000, viewer},
+        {"cam16ucs", {"--model", "1", "--peak", "203"}, 203, viewer},
+        {"cam16ucs", {"--model", "2", "--peak", "1000"}, 1000, viewer},
+        {"ictcp", {"--measurements", file, "--solid", "panel", "--peak", "1000"}, 400, viewer},
+        {"ictcp", {"--model", "4"}, 1000, twice},
+        {"jzazbz", {"--model", "4", "--peak", "10000"}, 10000, smaller},
+        {"cam16ucs", {"--model", "1", "--peak", "203"}, 203, tall},
+        {"cam16ucs", {"--model", "2", "--peak", "1000"}, 1000, wide},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.space << " at " << c.luminance);
+        SCOPED_TRACE(testing::Message() << c.space << " at " << c.luminance << ", "
+                                        << c.frame.width << "x" << c.frame.height);
         std::vector<std::string> args = c.options;
+        if (c.frame.size != nullptr)
+            args.insert(args.end(), {"--size", c.frame.size});
         args.insert(args.end(), {"--view", c.space, "--surface", "--elevation", "0", "-o",
                                  dir / "v.png"});
         ASSERT_EQ(run_tool(args), 0);
@@ -446,16 +656,19 @@ TEST(AbsoluteViews, TheWhiteAtItsLightness)
         } else {
             xyz_to_cam16ucs(cam, white, v);
         }
-        const double y = 330 - 1.4 * (v[0] - 100);
+        const double y = c.frame.centre_row - c.frame.pixels_per_unit * (v[0] - 100);
+        ASSERT_EQ(softgl::window_width(), c.frame.width);
+        ASSERT_EQ(softgl::window_height(), c.frame.height);
         int top = -1;
-        for (int row = 0; row < 600 && top < 0; row++) {
+        for (int row = 0; row < c.frame.height && top < 0; row++) {
             int p[3];
-            pixel(400, row, p);
+            pixel(c.frame.column, row, p);
             if (p[0] >= 240 && p[1] >= 240 && p[2] >= 240)
                 top = row;
         }
-        EXPECT_NEAR(top, y, 2.5); // the apex is sharp: the first pixel centre it covers
-                                  // may lie two rows below it
+        // The apex is sharp: the first pixel centre it covers, and the first as light as
+        // the test asks, may lie two of the viewer's rows below it, more in a larger frame.
+        EXPECT_NEAR(top, y, 2.5 * (c.frame.pixels_per_unit / 1.4));
     }
 }
 
